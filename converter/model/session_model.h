@@ -11,6 +11,7 @@
 
 #include "model/clip_item.h"
 #include "model/melodyne_values.h"
+#include "model/name_table.h"
 #include "model/track_record.h"
 #include "model/track_tables.h"
 #include "model/plugin_rows.h"
@@ -50,7 +51,7 @@ struct MixerTables {
     std::map<std::string, int32_t> track_colour_records;
     int32_t track_color_coding = -1;
     int32_t clip_color_coding = -1;
-    std::map<std::string, ViewState> view_state_table;
+    NameTable<ViewState> view_state_table;
     std::map<std::string, uint32_t> group_volume_masks;
     std::map<std::string, uint32_t> group_mute_masks;
     std::map<std::string, uint32_t> group_solo_masks;
@@ -118,7 +119,7 @@ struct SessionModel {
     std::vector<PluginRecord> inserts;
     InsertsByStrip inserts_by_strip;
     std::map<std::string, int32_t> reading_list;
-    std::map<std::string, size_t> strip_index;
+    NameTable<size_t> strip_index;
     std::map<std::string, int> pair_sides;         // strip name -> -1 left, +1 right
     std::set<std::string> unrecognised_width_strips;
     // The MIDI tracks' mute states (by track name) and the inverting Trims.
@@ -128,7 +129,7 @@ struct SessionModel {
     // Tracks phase: the hardware inserts of the strip rows, per track name the timebase (2
     // ticks, 0 samples) and the renders of frozen tracks.
     std::vector<HardwareInsert> hardware_inserts;
-    std::map<std::string, int> strip_timebase;
+    NameTable<int> strip_timebase;
     FreezeRenders freeze_renders;
 
     // The mixer tables by track name, handed to the writer and the console summary.

@@ -6,13 +6,15 @@
 #include <set>
 #include <string>
 
+#include "model/name_table.h"
+
 struct PluginRecord;
 
 // By track name: the MIDI tracks, the channel count of each output track (a missing track
 // counts as 2) and the MIDI tracks placed in samples.
 struct TrackTables {
     std::set<std::string> midi_track_names;
-    std::map<std::string, int> track_channels;
+    NameTable<int> track_channels;
     std::set<std::string> sample_based_midi_tracks;
 };
 

@@ -1,6 +1,7 @@
 #include "phases/mixer_facts.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <utility>
 
@@ -38,6 +39,25 @@ Value* register_row(std::map<std::string, Value>& table, const StripListEntry& r
     return chosen;
 }
 
+// The same for a hashed table (the view states); returns the position of the entry under the
+// chosen name, kNoRow when the row has no name.
+constexpr size_t kNoRow = SIZE_MAX;
+template <typename Value>
+size_t register_row(NameTable<Value>& table, const StripListEntry& row, const Value& value) {
+    size_t chosen = kNoRow;
+    if (!row.list_name.empty()) {
+        chosen = table.enter(row.list_name);
+        table.value_at(chosen) = value;
+    }
+    if (!row.name.empty() && row.name != row.list_name) {
+        const size_t before = table.size();
+        const size_t named = table.enter(row.name);
+        if (table.size() != before) table.value_at(named) = value;
+        if (chosen == kNoRow) chosen = named;
+    }
+    return chosen;
+}
+
 bool same_group(const NamedIndexList& a, const NamedIndexList& b) {
     return a.name == b.name && a.indexes == b.indexes;
 }
@@ -54,7 +74,7 @@ void list_patches_and_modes(RunStats& stats, MixerTables& facts,
                             const std::vector<StripListEntry>& rows,
                             const std::vector<StripPatch>& patches,
                             const std::vector<RealtimeProps>& props,
-                            const std::vector<const ViewState*>& row_views) {
+                            const std::vector<size_t>& row_views) {
     char text[256];
     for (size_t i = 0; i < rows.size(); ++i) {
         const std::string& n = chosen_name(rows[i]);
@@ -90,11 +110,11 @@ void list_patches_and_modes(RunStats& stats, MixerTables& facts,
                 ++stats.midi_realtime_props;
             }
         }
-        const ViewState* view = i < row_views.size() ? row_views[i] : nullptr;
-        if (!view) {
-            const auto found = facts.view_state_table.find(n);
-            if (found != facts.view_state_table.end()) view = &found->second;
-        }
+        // The row's entry under its chosen name, else (a row past the view records) the
+        // table's entry under that name.
+        const ViewState* view = i < row_views.size() && row_views[i] != kNoRow
+                                    ? &facts.view_state_table.entries()[row_views[i]].value
+                                    : facts.view_state_table.find(n);
         if (view) {
             const int32_t mode = view->automation_mode;
             if (mode >= 0 && mode != 1) {
@@ -358,12 +378,10 @@ void colour_tracks_by_group(RunStats& stats, MixerTables& facts, const std::vect
 }
 
 void gather_mixer_facts(RunStats& stats, MixerTables& facts, const uint8_t* bytes, uint64_t length,
-                        SessionMemo* memo, const std::vector<std::string>& strip_names) {
+                        SessionMemo* memo, const std::vector<StripListEntry>& rows,
+                        const std::vector<std::string>& strip_names) {
     facts.track_color_coding = read_flag_20a2_b(bytes, length, memo);
     facts.clip_color_coding = read_flag_20a2(bytes, length, memo);
-
-    std::vector<StripListEntry> rows;
-    decode_track_lists(bytes, length, memo, rows);
 
     std::vector<NamedIndexList> records;
     read_named_index_lists_202a(bytes, length, memo, records);
@@ -379,11 +397,12 @@ void gather_mixer_facts(RunStats& stats, MixerTables& facts, const uint8_t* byte
 
     std::vector<ViewState> routing;
     read_track_routing(bytes, length, memo, rows, routing);
-    // Each row's entry under its chosen name, kept for the listing of the automation modes
-    // below (entries stay where they are as the table grows; a later row of the same name
-    // sets the entry's value, which the listing reads).
-    std::vector<const ViewState*> row_views(rows.size(), nullptr);
-    for (size_t i = 0; i < rows.size() && i < routing.size(); ++i) {
+    // Each row's entry under its chosen name, by its position in the table (which stays as
+    // the table grows; a later row of the same name sets the entry's value, which the listing
+    // of the automation modes below reads).
+    facts.view_state_table.reserve(facts.view_state_table.size() + 2 * routing.size());
+    std::vector<size_t> row_views(std::min(rows.size(), routing.size()), kNoRow);
+    for (size_t i = 0; i < row_views.size(); ++i) {
         if (!routing[i].comment.empty())
             facts.comment_pairs.emplace_back(chosen_name(rows[i]), routing[i].comment);
         row_views[i] = register_row(facts.view_state_table, rows[i], routing[i]);
@@ -403,13 +422,20 @@ void gather_mixer_facts(RunStats& stats, MixerTables& facts, const uint8_t* byte
 
     list_patches_and_modes(stats, facts, rows, patches, props, row_views);
 
-    std::vector<SessionListEntry> entries;
-    scan_session_blocks(bytes, length, entries);
-    std::vector<InstrumentLink> links;
-    read_instrument_links(bytes, length, rows, entries, links);
-    for (const InstrumentLink& link : links) {
-        stats.midi_foreign_instrument_list += "\n      " + link.track_name + " -> " + link.target;
-        ++stats.midi_foreign_instrument;
+    // Only a MIDI strip plays another track's instrument: without one, the session is not
+    // searched for the links.
+    const bool any_midi_row = std::any_of(rows.begin(), rows.end(), [](const StripListEntry& row) {
+        return row.kind == kStripMidi;
+    });
+    if (any_midi_row) {
+        std::vector<SessionListEntry> entries;
+        scan_session_blocks(bytes, length, entries);
+        std::vector<InstrumentLink> links;
+        read_instrument_links(bytes, length, rows, entries, links);
+        for (const InstrumentLink& link : links) {
+            stats.midi_foreign_instrument_list += "\n      " + link.track_name + " -> " + link.target;
+            ++stats.midi_foreign_instrument;
+        }
     }
 
     for (const StripListEntry& row : rows)

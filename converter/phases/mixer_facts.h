@@ -18,10 +18,12 @@ struct RunStats;
 struct MixerTables;
 class SessionMemo;
 
-// Reads the session's mixer facts into `facts`. `strip_names` is the session's
-// track-name table; a strip index names the entry at that position.
+// Reads the session's mixer facts into `facts`. `rows` are the session's strip rows in order;
+// `strip_names` is the session's track-name table, a strip index names the entry at that
+// position.
 void gather_mixer_facts(RunStats& stats, MixerTables& facts, const uint8_t* bytes, uint64_t length,
-                        SessionMemo* memo, const std::vector<std::string>& strip_names);
+                        SessionMemo* memo, const std::vector<StripListEntry>& rows,
+                        const std::vector<std::string>& strip_names);
 
 // The groups that count: each group record listed twice or more (Pro Tools lists a live group
 // in the Mix and in the Edit list) is kept once, in first-seen order; a record listed once is

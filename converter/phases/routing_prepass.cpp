@@ -207,7 +207,7 @@ struct PrepassInputs {
     const std::vector<TrackRecord>& tracks;
     const InsertNameTable& table;
     const FaderStrips& fader_strips;
-    std::vector<std::string> names;  // per channel
+    const std::vector<std::string>& names;  // per channel
     TrackIndex track_index;
     ListIndex list_index;
 };
@@ -218,7 +218,8 @@ const T& given_or_empty(const T* given) {
     return given ? *given : empty;
 }
 
-PrepassInputs prepass_inputs(const RoutingInputs& in, const FaderStrips& fader_strips) {
+PrepassInputs prepass_inputs(const RoutingInputs& in, const FaderStrips& fader_strips,
+                             const std::vector<std::string>& names) {
     PrepassInputs p{in,
                     given_or_empty(in.channels),
                     given_or_empty(in.strips),
@@ -229,11 +230,9 @@ PrepassInputs prepass_inputs(const RoutingInputs& in, const FaderStrips& fader_s
                     given_or_empty(in.tracks),
                     given_or_empty(in.names),
                     fader_strips,
-                    {},
+                    names,
                     TrackIndex(given_or_empty(in.tracks)),
                     ListIndex(given_or_empty(in.index_lists))};
-    // 1. Channel names, and the strip each channel plays through.
-    p.names = in.channel_names ? *in.channel_names : routing_channel_names(p.channels, fader_strips);
     return p;
 }
 
@@ -423,7 +422,7 @@ void route_surround(const PrepassInputs& p, const ChannelRecord& channel, const 
 
 // 7. Aux input widths and surround routes.
 void route_wide_channels(const PrepassInputs& p, RunStats& stats, RoutingFacts& facts) {
-    const std::map<std::string, int>& track_channels = given_or_empty(p.in.track_channels);
+    const NameTable<int>& track_channels = given_or_empty(p.in.track_channels);
     for (size_t k = 0; k < p.channels.size(); ++k) {
         const ChannelRecord& channel = p.channels[k];
         const std::string& name = p.names[k];
@@ -437,8 +436,8 @@ void route_wide_channels(const PrepassInputs& p, RunStats& stats, RoutingFacts& 
         if (channel.output_bus.empty()) continue;
         const IndexListEntry* bus = p.list_index.named(channel.output_bus, true);
         if (!bus || bus->indexes.size() <= 2) continue;
-        const auto recorded = track_channels.find(name);
-        if (recorded != track_channels.end() && recorded->second > 2) continue;
+        const int* recorded = track_channels.find(name);
+        if (recorded && *recorded > 2) continue;
         route_surround(p, channel, name, *bus, stats, facts);
     }
 }
@@ -578,7 +577,13 @@ RoutingFacts run_routing_prepass(Run& run, const RoutingInputs& in) {
     RoutingFacts facts;
     static const std::vector<MixerStripRecord> no_strips;
     const FaderStrips own_strips(in.fader_strips ? no_strips : given_or_empty(in.strips));
-    const PrepassInputs p = prepass_inputs(in, in.fader_strips ? *in.fader_strips : own_strips);
+    const FaderStrips& fader_strips = in.fader_strips ? *in.fader_strips : own_strips;
+    // 1. Channel names, and the strip each channel plays through: the caller's when it has them.
+    std::vector<std::string> own_names;
+    if (!in.channel_names)
+        own_names = routing_channel_names(given_or_empty(in.channels), fader_strips);
+    const PrepassInputs p =
+        prepass_inputs(in, fader_strips, in.channel_names ? *in.channel_names : own_names);
     feed_alternate_takes(p, facts);
     route_sends(p, stats, facts);
     const std::set<const PluginRecord*> multimono_second = find_multimono_seconds(run, p);
@@ -598,7 +603,7 @@ RoutingFacts prepare_routing(Run& run, const uint8_t* bytes, uint64_t length, Se
                              const std::vector<MixerStripRecord>& strips,
                              const InsertsByStrip& inserts, const std::vector<TrackRecord>& tracks,
                              const std::map<std::string, int>& pair_sides,
-                             const std::map<std::string, int>& track_channels, int32_t video_tracks,
+                             const NameTable<int>& track_channels, int32_t video_tracks,
                              bool no_sidechain) {
     const FaderStrips fader_strips(strips);
     const std::vector<std::string> names = routing_channel_names(channels, fader_strips);

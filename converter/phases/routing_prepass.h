@@ -22,6 +22,7 @@
 #include "readers/track_lists.h"
 #include "phases/fader_strips.h"
 #include "phases/reading_phase.h"
+#include "model/name_table.h"
 #include "model/plugin_rows.h"
 
 struct Run;
@@ -74,7 +75,7 @@ struct RoutingInputs {
     const InsertsByStrip* inserts = nullptr;
     const std::vector<TrackRecord>* tracks = nullptr;
     const std::map<std::string, int>* pair_sides = nullptr;  // legs of stereo buses; may be null
-    const std::map<std::string, int>* track_channels = nullptr;  // by track name; may be null
+    const NameTable<int>* track_channels = nullptr;  // by track name; may be null
     int32_t video_tracks = 0;
     bool no_sidechain = false;
     const uint8_t* bytes = nullptr;  // the session, for the surround panner blocks
@@ -102,5 +103,5 @@ RoutingFacts prepare_routing(Run& run, const uint8_t* bytes, uint64_t length, Se
                              const std::vector<MixerStripRecord>& strips,
                              const InsertsByStrip& inserts, const std::vector<TrackRecord>& tracks,
                              const std::map<std::string, int>& pair_sides,
-                             const std::map<std::string, int>& track_channels, int32_t video_tracks,
+                             const NameTable<int>& track_channels, int32_t video_tracks,
                              bool no_sidechain);

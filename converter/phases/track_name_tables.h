@@ -1,7 +1,8 @@
-// The session's tables a track block asks by the track's name, each seen through a hashed
-// index made once for the project: the writer asks them for every track, where a walk down an
-// ordered map of thousands of names was much of what a track cost. Each index answers
-// what its map answers, and lives no longer than the model it was made from.
+// The session's tables a track block asks by the track's name, each hashed: the model's own
+// hashed tables, and a hashed index made once for the project over each table that is still an
+// ordered map. The writer asks them for every track, where a walk down an ordered map of
+// thousands of names was much of what a track cost. Each index answers what its map answers,
+// and lives no longer than the model it was made from.
 #pragma once
 
 #include <cstdint>
@@ -59,10 +60,10 @@ struct TrackNameTables {
           colour_records(model.mixer.track_colour_records),
           colour_index(model.mixer.track_colour_index) {}
 
-    NamedEntries<size_t> strip_index;       // the strips by name
-    NamedEntries<int> strip_timebase;       // each track's timebase
-    NamedEntries<int> track_channels;       // each output track's channel count
-    NamedEntries<ViewState> view_states;    // the mixer's view states
+    const NameTable<size_t>& strip_index;   // the strips by name (hashed in the model)
+    const NameTable<int>& strip_timebase;   // each track's timebase (hashed in the model)
+    const NameTable<int>& track_channels;   // each output track's channel count (likewise)
+    const NameTable<ViewState>& view_states;  // the mixer's view states (hashed in the model)
     NamedEntries<int32_t> colour_records;   // the colours set by hand
     NamedEntries<int32_t> colour_index;     // the default colours by colour coding
 };

@@ -7,18 +7,14 @@
 
 const ViewStateEntry* view_state_entry(const MixerTables& mixer, const std::string& name,
                                        const std::string& strip_name) {
-    const auto& table = mixer.view_state_table;
-    auto found = table.find(name);
-    if (found != table.end()) return &*found;
-    found = table.find(strip_name);
-    if (found != table.end()) return &*found;
-    return nullptr;
+    const ViewStateEntry* found = mixer.view_state_table.entry(name);
+    return found ? found : mixer.view_state_table.entry(strip_name);
 }
 
 const ViewState* view_state_ptr(const MixerTables& mixer, const std::string& name,
                                const std::string& strip_name) {
     const ViewStateEntry* entry = view_state_entry(mixer, name, strip_name);
-    return entry ? &entry->second : nullptr;
+    return entry ? &entry->value : nullptr;
 }
 
 int32_t view_state_height(const ViewState* view) {
@@ -69,8 +65,8 @@ void write_showinmix(RunStats& stats, const MixerTables& mixer, ViewStatesDone& 
 void write_showinmix(RunStats& stats, const ViewStateEntry* entry, ViewStatesDone& done,
                      int& envelope_active, std::FILE* out) {
     if (!entry) return;
-    const std::string& key = entry->first;
-    const ViewState& view = entry->second;
+    const std::string& key = entry->name;
+    const ViewState& view = entry->value;
     if (!done.insert(&view).second) return;
 
     if (view.shown == 0) {

@@ -11,6 +11,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "model/name_table.h"
 #include "readers/mixer_strips.h"
 #include "readers/strip_records.h"
 
@@ -20,7 +21,7 @@ struct MixerTables;
 
 // The view state table's entry under the track name, else under the strip name (its key is the
 // name it was found by); null when neither.
-using ViewStateEntry = std::pair<const std::string, ViewState>;
+using ViewStateEntry = NameTable<ViewState>::Entry;
 const ViewStateEntry* view_state_entry(const MixerTables& mixer, const std::string& name,
                                        const std::string& strip_name);
 // The view state stored under the track name, else under the strip name; null when neither.

@@ -5,11 +5,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <string_view>
 #include <utility>
 
 #include "util/console.h"
 #include "model/options.h"
 #include "loader/ptf_format.h"
+#include "phases/ascending_lookup.h"
 #include "phases/fader_strips.h"
 #include "phases/midi_tracks.h"
 #include "phases/mixer_facts.h"
@@ -27,8 +29,8 @@ const std::string& chosen_name(const StripListEntry& row) {
     return row.list_name.empty() ? row.name : row.list_name;
 }
 
-bool starts_with(const std::string& text, const std::string& prefix) {
-    return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
+bool starts_with(std::string_view text, std::string_view prefix) {
+    return text.substr(0, prefix.size()) == prefix;
 }
 
 // The clip lists of surround legs are alike: as many clips (not none), and clip by clip the
@@ -51,12 +53,14 @@ std::string frozen_owner_of(const std::vector<DecodedTrack>& decoded, size_t k) 
 }
 
 // The merged or folded record of the run i..j (the first track's record with its timebase,
-// freeze fields, channel count and strip name).
-TrackRecord first_of_run(const std::vector<DecodedTrack>& decoded, size_t i, int channels,
-                         std::map<std::string, int>& strip_timebase,
-                         std::map<std::string, int>& track_channels) {
-    const DecodedTrack& first = decoded[i];
-    TrackRecord record = first.record;
+// freeze fields, channel count and strip name). The record moves out; its name stays, for the
+// freeze records after it.
+TrackRecord first_of_run(std::vector<DecodedTrack>& decoded, size_t i, int channels,
+                         NameTable<int>& strip_timebase,
+                         NameTable<int>& track_channels) {
+    DecodedTrack& first = decoded[i];
+    TrackRecord record = std::move(first.record);
+    first.record.name = record.name;
     if (first.tick_flag >= 0) strip_timebase[record.name] = 2 * first.tick_flag;
     if (first.freeze) {
         record.is_freeze_record = true;
@@ -130,8 +134,8 @@ bool is_click_ii(const PluginRecord* insert) { return starts_with(insert->code, 
 
 std::vector<TrackRecord> merge_decoded_tracks(RunStats& stats, const std::vector<DecodedTrack>& decoded,
                                               bool keep_alt_takes,
-                                              std::map<std::string, int>& strip_timebase,
-                                              std::map<std::string, int>& track_channels) {
+                                              NameTable<int>& strip_timebase,
+                                              NameTable<int>& track_channels) {
     std::vector<DecodedTrack> copy = decoded;
     return merge_decoded_tracks(stats, std::move(copy), keep_alt_takes, strip_timebase,
                                 track_channels);
@@ -140,10 +144,16 @@ std::vector<TrackRecord> merge_decoded_tracks(RunStats& stats, const std::vector
 // The clip lists move into the records: a large session's clips are not copied on the way.
 std::vector<TrackRecord> merge_decoded_tracks(RunStats& stats, std::vector<DecodedTrack>&& decoded,
                                               bool keep_alt_takes,
-                                              std::map<std::string, int>& strip_timebase,
-                                              std::map<std::string, int>& track_channels) {
+                                              NameTable<int>& strip_timebase,
+                                              NameTable<int>& track_channels) {
     std::vector<TrackRecord> out;
     out.reserve(decoded.size());
+    strip_timebase.reserve(strip_timebase.size() + decoded.size());
+    track_channels.reserve(track_channels.size() + decoded.size());
+    // One past the last freeze record: a record moved out before it leaves its name behind.
+    size_t freeze_end = 0;
+    for (size_t k = 0; k < decoded.size(); ++k)
+        if (decoded[k].freeze) freeze_end = k + 1;
     size_t i = 0;
     while (i < decoded.size()) {
         size_t j = i;
@@ -187,11 +197,11 @@ std::vector<TrackRecord> merge_decoded_tracks(RunStats& stats, std::vector<Decod
         for (size_t k = i; k <= j; ++k) {
             DecodedTrack& d = decoded[k];
             if (d.lane && !keep_alt_takes) continue;
-            // The record moves into the output; its playlist name stays, for the freeze
-            // records after it.
+            // The record moves into the output; its playlist name stays when a freeze record
+            // follows, which takes its frozen owner from it.
             out.push_back(std::move(d.record));
             TrackRecord& record = out.back();
-            d.record.name = record.name;
+            if (k + 1 < freeze_end) d.record.name = record.name;
             if (d.freeze) {
                 record.is_freeze_record = true;
                 record.frozen_owner = frozen_owner_of(decoded, k);
@@ -284,8 +294,9 @@ bool is_pure_click_track(const StripRowContext& c, size_t row) {
 namespace {
 
 // A placed pool record, appended to the output: it moves out when the pool may give it up
-// (`movable`, the same vector as `pool`), else it is copied. Its names are put back into the
-// pool, where the rest of the walk reads them; its clip lists go with it.
+// (`movable`, the same vector as `pool`), else it is copied. Its name and strip name are put
+// back into the pool, where the rest of the walk reads them (the later passes skip a used
+// record); its clip lists go with it.
 void place_record(const std::vector<TrackRecord>& pool, std::vector<TrackRecord>* movable,
                   size_t t, std::vector<TrackRecord>& out) {
     if (!movable) {
@@ -296,9 +307,6 @@ void place_record(const std::vector<TrackRecord>& pool, std::vector<TrackRecord>
     const TrackRecord& record = out.emplace_back(std::move(source));
     source.name = record.name;
     source.strip_name = record.strip_name;
-    source.parent_strip = record.parent_strip;
-    source.lane_playlist = record.lane_playlist;
-    source.frozen_owner = record.frozen_owner;
 }
 
 // The pool records by strip name, in pool order, for the lookups of the rows.
@@ -445,7 +453,8 @@ void place_audio_row(RunStats& stats, RowPlacing& w, size_t s, const std::string
     for (size_t t = s; t < w.pool.size(); ++t) {
         const bool belongs = w.pool[t].strip_name == strip ||
                              (t > s && w.pool[t].strip_name.empty() &&
-                              starts_with(w.pool[t].name, strip + " ["));
+                              starts_with(w.pool[t].name, strip) &&
+                              starts_with(std::string_view(w.pool[t].name).substr(strip.size()), " ["));
         if (!belongs) break;
         if (w.pool_used[t]) continue;
         w.pool_used[t] = true;
@@ -587,7 +596,7 @@ void append_leftovers(Run& run, std::vector<TrackRecord>& out, const std::vector
 
 void insert_folder_tracks(Run& run, std::vector<TrackRecord>& out,
                           const std::vector<TrackListEntry>& track_list,
-                          std::map<std::string, int>& track_channels) {
+                          NameTable<int>& track_channels) {
     const auto position_of = [&](const std::string& name) {
         for (size_t k = 0; k < out.size(); ++k)
             if (out[k].strip_name == name) return k;
@@ -739,8 +748,8 @@ std::map<std::string, std::set<std::string>> needs_relation(
 }
 
 // The tracks of the decoded region lists, with the clips phase's findings.
-// The clip lists move out of model.clips_by_track (nothing reads them after this phase); a track
-// listed more than once gets copies until its last listing.
+// The records and clip lists move out of model.tracks_by_index and model.clips_by_track (nothing
+// reads them after this phase); a track listed more than once gets copies until its last listing.
 std::vector<DecodedTrack> decoded_tracks(const RunStats& stats, SessionModel& model) {
     // The track names as a set, made when a playlist first needs it: the session's own flags
     // tell the lanes of most sessions.
@@ -754,15 +763,22 @@ std::vector<DecodedTrack> decoded_tracks(const RunStats& stats, SessionModel& mo
     }
     std::vector<DecodedTrack> decoded;
     decoded.reserve(model.track_order.size());
+    AscendingLookup records(model.tracks_by_index);
+    AscendingLookup clip_lists(model.clips_by_track);
+    AscendingLookup timebases(model.timebase_by_track);
     for (size_t i = 0; i < model.track_order.size(); ++i) {
         const uint16_t index = model.track_order[i];
-        const auto record = model.tracks_by_index.find(index);
+        const auto record = records.find(index);
         if (record == model.tracks_by_index.end()) continue;
         DecodedTrack& d = decoded.emplace_back();  // made in its place in the list
-        d.record = record->second;
-        const auto clips = model.clips_by_track.find(index);
+        const bool last = last_listing[index] == i;
+        if (last)
+            d.record = std::move(record->second);
+        else
+            d.record = record->second;
+        const auto clips = clip_lists.find(index);
         if (clips != model.clips_by_track.end()) {
-            if (last_listing[index] == i)
+            if (last)
                 d.clips = std::move(clips->second);
             else
                 d.clips = clips->second;
@@ -779,7 +795,7 @@ std::vector<DecodedTrack> decoded_tracks(const RunStats& stats, SessionModel& mo
         else
             d.freeze = d.record.name == "?";
         if (d.lane && i < model.playlist_strips.size()) d.owner = model.playlist_strips[i];
-        const auto timebase = model.timebase_by_track.find(index);
+        const auto timebase = timebases.find(index);
         if (timebase != model.timebase_by_track.end()) d.tick_flag = timebase->second ? 1 : 0;
     }
     return decoded;
@@ -811,7 +827,7 @@ void run_tracks_phase(Run& run, const PTFFormat& ptf, SessionMemo* memo,
                                                      options.keep_alt_takes, model.strip_timebase,
                                                      model.track_tables.track_channels));
 
-    // MIDI tracks and the mixer facts.
+    // MIDI tracks.
     std::vector<TrackInfo> infos;
     read_track_infos(bytes, length, memo, infos);
     std::vector<MidiGroupStart> group_starts;
@@ -822,13 +838,13 @@ void run_tracks_phase(Run& run, const PTFFormat& ptf, SessionMemo* memo,
     model.track_tables.sample_based_midi_tracks = std::move(midi_pool.sample_based_tracks);
     std::vector<TrackRecord> midi;
     for (const uint16_t index : midi_pool.order) midi.push_back(midi_pool.tracks[index]);
-    gather_mixer_facts(run.stats, model.mixer, bytes, length, memo, model.track_names);
 
-    // The strip rows in order.
+    // The strip rows in order, and the mixer facts.
     std::vector<StripListEntry> rows;
     int names_fitted = 0;
     decode_track_lists(bytes, length, memo, rows, &names_fitted);
     stats.track_names_bound = names_fitted;
+    gather_mixer_facts(run.stats, model.mixer, bytes, length, memo, rows, model.track_names);
     std::set<std::string> voice_off;
     read_records_261c(bytes, length, memo, rows, voice_off);
     model.hardware_inserts.clear();

@@ -52,12 +52,12 @@ struct DecodedTrack {
 // in `strip_timebase` and its channel count in `track_channels`.
 std::vector<TrackRecord> merge_decoded_tracks(RunStats& stats, const std::vector<DecodedTrack>& decoded,
                                               bool keep_alt_takes,
-                                              std::map<std::string, int>& strip_timebase,
-                                              std::map<std::string, int>& track_channels);
+                                              NameTable<int>& strip_timebase,
+                                              NameTable<int>& track_channels);
 std::vector<TrackRecord> merge_decoded_tracks(RunStats& stats, std::vector<DecodedTrack>&& decoded,
                                               bool keep_alt_takes,
-                                              std::map<std::string, int>& strip_timebase,
-                                              std::map<std::string, int>& track_channels);
+                                              NameTable<int>& strip_timebase,
+                                              NameTable<int>& track_channels);
 
 // Puts every lane on its parent track (the first record whose strip name is the lane's
 // parent) as a fixed lane; lanes whose parent is not there follow at the end.
@@ -89,7 +89,8 @@ std::vector<TrackRecord> place_by_strip_rows(Run& run, const StripRowContext& co
                                              std::vector<bool>& midi_used,
                                              std::set<std::string>& inactive_names);
 // As place_by_strip_rows, and the placed records move out of `pool` with their clip lists;
-// only their names stay there (all the later passes read of a used record).
+// only their names and strip names stay there (all the rest of the walk reads of a used
+// record; the later passes skip it).
 std::vector<TrackRecord> take_by_strip_rows(Run& run, const StripRowContext& context,
                                             std::vector<TrackRecord>& pool,
                                             std::vector<bool>& pool_used,
@@ -117,7 +118,7 @@ void append_leftovers(Run& run, std::vector<TrackRecord>& out, const std::vector
 // `track_channels`.
 void insert_folder_tracks(Run& run, std::vector<TrackRecord>& out,
                           const std::vector<TrackListEntry>& track_list,
-                          std::map<std::string, int>& track_channels);
+                          NameTable<int>& track_channels);
 
 // Marks tracks whose strip is inactive, or whose voice is off.
 void mark_inactive_and_voice_off(RunStats& stats, std::vector<TrackRecord>& out,

@@ -43,9 +43,8 @@ bool names_a_build(const CatalogRecord* row) {
 }
 
 int track_channels_of(const ChainContext& chain, const std::string& track) {
-    const auto& channels = track_tables_of(chain).track_channels;
-    const auto found = channels.find(track);
-    return found == channels.end() ? 2 : found->second;
+    const int* channels = track_tables_of(chain).track_channels.find(track);
+    return channels ? *channels : 2;
 }
 
 // The AAX-only entry of the insert: the code table's entry of its code, or, for Avid's makers,

@@ -63,11 +63,18 @@ std::vector<std::string> names_of(const std::vector<TrackRecord>& tracks) {
     return names;
 }
 
+// A table's entries by name, to compare with what a test expects.
+std::map<std::string, int> as_map(const NameTable<int>& table) {
+    std::map<std::string, int> entries;
+    for (const auto& entry : table.entries()) entries.emplace(entry.name, entry.value);
+    return entries;
+}
+
 class TracksPhase : public ::testing::Test {
 protected:
     ::Run run;
-    std::map<std::string, int> timebase;  // the merge's timebases by track name
-    std::map<std::string, int> widths;  // the merge's channel counts by track name
+    NameTable<int> timebase;  // the merge's timebases by track name
+    NameTable<int> widths;  // the merge's channel counts by track name
     FreezeRenders renders;
     void SetUp() override { run = ::Run{}; }
 };
@@ -85,7 +92,7 @@ TEST_F(TracksPhase, SplitStereoPairBecomesOneTrackWithBothSidesSortedByStart) {
     EXPECT_EQ(out[0].items[1].name, "b");
     EXPECT_EQ(out[0].items[1].channel_side, 1.0);
     EXPECT_EQ(out[0].items[2].channel_side, -1.0);
-    EXPECT_EQ(widths.at("Gtr"), 2);
+    EXPECT_EQ(as_map(widths).at("Gtr"), 2);
     EXPECT_EQ(run.stats.stereo_from_split_mono, 1);
 }
 
@@ -118,7 +125,7 @@ TEST_F(TracksPhase, SurroundLegsFoldWhenAlikeAndStaySeparateOtherwise) {
         const auto out = merge_decoded_tracks(run.stats, legs, true, timebase, widths);
         ASSERT_EQ(out.size(), c.tracks) << c.what;
         EXPECT_EQ(out[0].name, "Mix 5.1") << c.what;
-        EXPECT_EQ(widths.at("Mix 5.1"), 6) << c.what;
+        EXPECT_EQ(as_map(widths).at("Mix 5.1"), 6) << c.what;
         if (c.tracks == 1) {
             EXPECT_EQ(out[0].items.size(), 1u);
             EXPECT_EQ(run.stats.surround_folded, 1);
@@ -190,7 +197,35 @@ TEST_F(TracksPhase, LaneOfATrackWithoutClipsFillsItsStripTrackInTheLanesTimebase
     EXPECT_FALSE(out[0].strip_only);
     EXPECT_TRUE(out[1].strip_only);
     EXPECT_EQ(run.stats.tracks_empty, 1);
-    EXPECT_EQ(timebase, (std::map<std::string, int>{{"Keys", 0}}));
+    EXPECT_EQ(as_map(timebase), (std::map<std::string, int>{{"Keys", 0}}));
+}
+
+TEST_F(TracksPhase, AFreezeRecordIsOwnedByTheNearestPlaylistBeforeIt) {
+    // "?" marks a freeze record; the expected owners are those of the output's freeze records.
+    struct Case {
+        const char* what;
+        std::vector<std::string> playlists;
+        std::vector<std::string> owners;
+    };
+    const std::vector<Case> cases = {
+        {"after its track", {"Gtr", "?"}, {"Gtr"}},
+        {"the nearest of two", {"Gtr", "Keys", "?"}, {"Keys"}},
+        {"one after each", {"Gtr", "?", "Keys", "Bass", "?"}, {"Gtr", "Bass"}},
+        {"none before it", {"?", "Gtr"}, {""}},
+        {"a split pair before it", {"Vox", "Vox", "?"}, {"Vox"}},
+    };
+    for (const Case& c : cases) {
+        run = ::Run{};
+        std::vector<DecodedTrack> in;
+        for (const std::string& name : c.playlists) {
+            in.push_back(decoded(name, {clip(name + " take", 0, 1)}));
+            in.back().freeze = name == "?";
+        }
+        std::vector<std::string> owners;
+        for (const TrackRecord& record : merge_decoded_tracks(run.stats, std::move(in), true, timebase, widths))
+            if (record.is_freeze_record) owners.push_back(record.frozen_owner);
+        EXPECT_EQ(owners, c.owners) << c.what;
+    }
 }
 
 TEST_F(TracksPhase, TheOwnersOwnPlaylistDecidesItsTimebase) {
@@ -204,7 +239,7 @@ TEST_F(TracksPhase, TheOwnersOwnPlaylistDecidesItsTimebase) {
         in[1].tick_flag = 0;
         if (!owner_first) std::swap(in[0], in[1]);
         merge_decoded_tracks(run.stats, in, true, timebase, widths);
-        EXPECT_EQ(timebase, (std::map<std::string, int>{{"Gtr", 2}}));
+        EXPECT_EQ(as_map(timebase), (std::map<std::string, int>{{"Gtr", 2}}));
     }
 }
 
@@ -313,7 +348,7 @@ TEST_F(TracksPhase, FolderTracksGoBeforeTheNextListedTrack) {
     TrackListEntry last{"Last Folder", 11, 2, 1, 10};
     insert_folder_tracks(run, out, {drums, kick, vox, last}, widths);
     EXPECT_EQ(names_of(out), (std::vector<std::string>{"Drums", "Kick", "Vox", "Last Folder"}));
-    EXPECT_EQ(widths.at("Drums"), 2);
+    EXPECT_EQ(as_map(widths).at("Drums"), 2);
 }
 
 TEST_F(TracksPhase, InactiveAndVoiceOffTracksAreMarked) {
@@ -380,7 +415,7 @@ TEST(TracksPhaseCorpus, TestPtxHasMonoStereoAndThreeMidiTracks) {
     ASSERT_EQ(view.tracks.size(), 5u);
     // The split pair is one track whose two items play the left and the right file.
     ASSERT_EQ(view.tracks[1].items.size(), 2u);
-    EXPECT_EQ(model.track_tables.track_channels.at("stereoTone"), 2);
+    EXPECT_EQ(as_map(model.track_tables.track_channels).at("stereoTone"), 2);
     for (int k = 2; k < 5; ++k) EXPECT_EQ(view.tracks[k].items.size(), 1u) << names[k];
 }
 
@@ -396,9 +431,9 @@ TEST(TracksPhaseCorpus, RegionTestHasFourTracksWithTwoStereo) {
     for (const auto& t : view.tracks) names.push_back(t.name);
     EXPECT_EQ(names, (std::vector<std::string>{"Track_Name", "Audio 1", "Audio 2", "Audio 3"}));
     EXPECT_EQ(run.stats.stereo_from_split_mono, 2);
-    EXPECT_EQ(model.track_tables.track_channels.at("Audio 2"), 2);
-    EXPECT_EQ(model.track_tables.track_channels.at("Audio 3"), 2);
-    EXPECT_EQ(model.track_tables.track_channels.at("Audio 1"), 1);
+    EXPECT_EQ(as_map(model.track_tables.track_channels).at("Audio 2"), 2);
+    EXPECT_EQ(as_map(model.track_tables.track_channels).at("Audio 3"), 2);
+    EXPECT_EQ(as_map(model.track_tables.track_channels).at("Audio 1"), 1);
 }
 
 TEST(TracksPhaseCorpus, EveryCorpusSessionPassesTheChecker) {

@@ -162,7 +162,6 @@ double pan_value(double left, double right, bool stereo) {
 }
 
 int track_channel_count(const TrackTables& tables, const std::string& name) {
-    const auto& channels = tables.track_channels;
-    const auto found = channels.find(name);
-    return found == channels.end() ? 2 : found->second;
+    const int* channels = tables.track_channels.find(name);
+    return channels ? *channels : 2;
 }

@@ -85,8 +85,7 @@ int routed_source_code(const WriterContext& context, int32_t source) {
     const std::string& key = key_of(track);
     int width = 2;
     const auto& channels = track_tables_of(context.chain).track_channels;
-    const int* recorded = find_in(channels, key);
-    if (!recorded) recorded = find_in(channels, track.name);
+    const int* recorded = channels.find_either(key, track.name);
     if (recorded) width = std::max(width, *recorded);
     if (context.routing)
         if (const SurroundRoute* route = find_in(context.routing->surround_routes, key))
@@ -168,8 +167,7 @@ int put_routing_rows(Run& run, TrackRowsText& rows, std::FILE* out, const TrackR
         width = names->track_channels.find(key);
         if (!width && track.name != key) width = names->track_channels.find(track.name);
     } else {
-        width = find_in(channels, key);
-        if (!width) width = find_in(channels, track.name);
+        width = channels.find_either(key, track.name);
     }
     if (width && *width > 2) {
         nchan = std::max(nchan, *width);

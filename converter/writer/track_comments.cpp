@@ -72,11 +72,10 @@ void write_note_item(Run& run, WriterContext& context, std::FILE* out, const std
 
     // Comments go into items only when asked: the view state is not looked up otherwise.
     if (run.settings.comments_mode != kCommentsItem) return;
-    const auto& views = mixer_tables_of(context.model).view_state_table;
-    auto view = views.find(name);
-    if (view == views.end()) view = views.find(strip_name);
-    if (view == views.end()) return;
-    const std::string& comment = view->second.comment;
+    const ViewState* view =
+        mixer_tables_of(context.model).view_state_table.find_either(name, strip_name);
+    if (!view) return;
+    const std::string& comment = view->comment;
     if (comment.empty()) return;
 
     // Times in the project's ten-decimal form, as every other item.

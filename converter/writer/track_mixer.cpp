@@ -74,9 +74,9 @@ const MixerStripRecord* indexed_strip(const SessionModel* model, const TrackName
         if (!found) return nullptr;
         index = *found;
     } else {
-        const auto found = model->strip_index.find(strip_name);
-        if (found == model->strip_index.end()) return nullptr;
-        index = found->second;
+        const size_t* found = model->strip_index.find(strip_name);
+        if (!found) return nullptr;
+        index = *found;
     }
     if (index >= model->strips.size()) return nullptr;
     const MixerStripRecord& strip = model->strips[index];
@@ -89,9 +89,8 @@ bool strip_of_track(const MixerStripRecord& strip, const TrackRecord& track) {
 
 // A strip of a track folded from more than two Pro Tools tracks (neither mono nor stereo).
 bool strip_is_multichannel(const TrackTables& tables, const MixerStripRecord& strip) {
-    const auto& channels = tables.track_channels;
-    const auto found = channels.find(strip.name);
-    return found != channels.end() && found->second > 2;
+    const int* channels = tables.track_channels.find(strip.name);
+    return channels && *channels > 2;
 }
 
 // The first strip, in strip order, with a fader and the track's strip name or name.
@@ -146,8 +145,8 @@ int track_timebase(RunStats& stats, const SessionModel* model, const TrackNameTa
         return 1;
     }
     const int* code = !model ? nullptr
-                       : names ? find_either(names->strip_timebase, key, track.name)
-                               : find_either(model->strip_timebase, key, track.name);
+                       : names ? names->strip_timebase.find_either(key, track.name)
+                               : model->strip_timebase.find_either(key, track.name);
     if (!code) return -1;
     if (*code == 0) ++stats.timebase_time;
     if (*code == 1) ++stats.timebase_beats;
@@ -346,7 +345,7 @@ void put_track_mixer_rows(Run& run, WriterContext& context, TrackRowsText& rows,
     } else {
         view_entry = view_state_entry(mixer, track.name, track.strip_name);
     }
-    const ViewState* const view = view_entry ? &view_entry->second : nullptr;
+    const ViewState* const view = view_entry ? &view_entry->value : nullptr;
     set_dual_pan(first, surround, routing, view, context.showinmix_done, l);
 
     const bool mute_automated = strip && has_points(strip->mute_lane);

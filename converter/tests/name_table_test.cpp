@@ -1,0 +1,115 @@
+// The hashed table by name answers as an ordered map filled the same way would: [] sets (the
+// last value stays), emplace keeps the first, a missing or never-entered name finds nothing,
+// and the entries keep the order their names were first entered, through every growth.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "model/name_table.h"
+
+namespace {
+
+TEST(NameTable, AnswersAsAMapFilledTheSameWay) {
+    struct Step {
+        std::string name;
+        int value;
+        bool keep_first;  // emplace, else []
+    };
+    std::vector<Step> steps = {
+        {"Gtr", 1, false},  {"Gtr", 2, false},   // set twice: the last stays
+        {"Keys", 3, true},  {"Keys", 4, true},   // emplaced twice: the first stays
+        {"Vox", 5, true},   {"Vox", 6, false},   // emplaced, then set
+        {"", 7, false},     {"gtr", 8, false},   // an empty name, a name differing in case
+        {"Gtr [L]", 9, true},
+    };
+    // Enough names to grow the table several times, some of them entered again later.
+    for (int k = 0; k < 300; ++k) steps.push_back({"Audio " + std::to_string(k), k, k % 2 == 0});
+    for (int k = 0; k < 300; k += 3) steps.push_back({"Audio " + std::to_string(k), -k, k % 2 == 0});
+
+    NameTable<int> table;
+    std::map<std::string, int> expected;
+    std::vector<std::string> first_order;
+    for (const Step& step : steps) {
+        if (!expected.count(step.name)) first_order.push_back(step.name);
+        if (step.keep_first) {
+            EXPECT_EQ(table.emplace(step.name, step.value), expected.emplace(step.name, step.value).second)
+                << step.name;
+        } else {
+            table[step.name] = step.value;
+            expected[step.name] = step.value;
+        }
+    }
+    ASSERT_EQ(table.size(), expected.size());
+    for (const auto& [name, value] : expected) {
+        ASSERT_NE(table.find(name), nullptr) << name;
+        EXPECT_EQ(*table.find(name), value) << name;
+        EXPECT_TRUE(table.contains(name)) << name;
+        const auto* entry = table.entry(name);  // the entry holds the name it was found by
+        ASSERT_NE(entry, nullptr) << name;
+        EXPECT_EQ(entry->name, name);
+        EXPECT_EQ(&entry->value, table.find(name)) << name;
+    }
+    ASSERT_EQ(table.entries().size(), first_order.size());
+    for (size_t k = 0; k < first_order.size(); ++k)
+        EXPECT_EQ(table.entries()[k].name, first_order[k]) << k;
+
+    struct Ask {
+        std::string first, second;
+        int expected;  // -1000: none
+    };
+    const std::vector<Ask> asks = {
+        {"Gtr", "Keys", 2}, {"Bass", "Keys", 3}, {"Bass", "Drums", -1000},
+        {"", "Gtr", 7},     {"GTR", "Audio 301", -1000}, {"Audio 3", "Gtr", -3},
+    };
+    for (const Ask& ask : asks) {
+        const int* found = table.find_either(ask.first, ask.second);
+        if (ask.expected == -1000) {
+            EXPECT_EQ(found, nullptr) << ask.first << " / " << ask.second;
+        } else {
+            ASSERT_NE(found, nullptr) << ask.first << " / " << ask.second;
+            EXPECT_EQ(*found, ask.expected) << ask.first << " / " << ask.second;
+        }
+    }
+}
+
+TEST(NameTable, AnEntryKeepsItsPositionAsTheTableGrows) {
+    NameTable<std::string> table;
+    std::vector<size_t> positions;
+    for (int k = 0; k < 200; ++k) {
+        const std::string name = "Track " + std::to_string(k);
+        positions.push_back(table.enter(name));
+        table.value_at(positions.back()) = name + " view";
+        EXPECT_EQ(table.enter(name), positions.back()) << name;  // entered once
+    }
+    EXPECT_EQ(table.size(), 200u);
+    for (int k = 0; k < 200; k += 13) {
+        const std::string name = "Track " + std::to_string(k);
+        const auto& entry = table.entries()[positions[static_cast<size_t>(k)]];
+        EXPECT_EQ(entry.name, name);
+        EXPECT_EQ(entry.value, name + " view");
+        EXPECT_EQ(table.find(name), &entry.value);
+    }
+    EXPECT_EQ(table.value_at(table.enter("New")), "");  // a new name enters with no value
+}
+
+TEST(NameTable, AnEmptyOrClearedTableFindsNothingAndFillsAgain) {
+    NameTable<int> table;
+    EXPECT_EQ(table.find(""), nullptr);
+    EXPECT_EQ(table.entry("Gtr"), nullptr);
+    EXPECT_EQ(table.find_either("Gtr", ""), nullptr);
+    EXPECT_TRUE(table.empty());
+    table.reserve(40);
+    EXPECT_EQ(table.find("Gtr"), nullptr);
+    for (int k = 0; k < 40; ++k) table["T" + std::to_string(k)] = k;
+    table.clear();
+    EXPECT_TRUE(table.empty());
+    EXPECT_EQ(table.find("T1"), nullptr);
+    EXPECT_TRUE(table.emplace("T1", 5));
+    ASSERT_NE(table.find("T1"), nullptr);
+    EXPECT_EQ(*table.find("T1"), 5);
+    EXPECT_EQ(table.size(), 1u);
+}
+
+}  // namespace
