@@ -112,7 +112,10 @@ TEST(SessionMemory, AnyRequestRefusedEndsTheRunAsARefusal) {
     const std::string out_dir = dir.file("out");
     std::filesystem::create_directory(out_dir);
     const std::string out = out_dir + "/Padded.rpp";
-    auto run = [&] {
+    // The refusal is armed only while the run goes: a run refused early makes fewer requests
+    // than the next number to refuse, and this test's own requests between two runs must not
+    // be the one refused.
+    auto run = [&](uint64_t refuse) {
         std::vector<std::string> words = {"sesquin", session, "-o", out, "--report", "--overwrite"};
         std::vector<char*> argv;
         for (std::string& w : words) argv.push_back(w.data());
@@ -127,16 +130,17 @@ TEST(SessionMemory, AnyRequestRefusedEndsTheRunAsARefusal) {
             }
         } sink;
         requests = 0;
+        refuse_number = refuse;
         const int rc =
             run_sesquin(static_cast<int>(argv.size()), argv.data(), convert_session, &sink);
-        const uint64_t made = requests.load();
         refuse_number = 0;
+        const uint64_t made = requests.load();
         // A refusal says why.
         if (rc == 1)
             EXPECT_NE(sink.text.find("not enough memory"), std::string::npos) << sink.text;
         return std::make_pair(rc, made);
     };
-    const auto [whole_rc, total] = run();
+    const auto [whole_rc, total] = run(0);
     ASSERT_EQ(whole_rc, 0);
     const std::string whole_project = testsupport::read_text(out);
     ASSERT_GT(total, 100u);
@@ -144,8 +148,7 @@ TEST(SessionMemory, AnyRequestRefusedEndsTheRunAsARefusal) {
     for (uint64_t k = 1; k <= 40; ++k) {
         std::filesystem::remove_all(out_dir);
         std::filesystem::create_directory(out_dir);
-        refuse_number = total * k / 41;
-        const int rc = run().first;
+        const int rc = run(total * k / 41).first;
         ASSERT_TRUE(rc == 0 || rc == 1) << "request " << total * k / 41 << " of " << total;
         if (rc == 0) continue;
         ++refused;
