@@ -29,15 +29,13 @@ char* put_hex(char* at, uint32_t value, int digits) {
 
 }  // namespace
 
-std::string guid_from_seed(uint32_t seed) {
+char* put_guid(char* at, uint32_t seed) {
     const uint32_t h = seed * 0x9E3779B1u + 0x9E3779B9u;
     const uint32_t a = h * 0x218A205Bu;
     const uint32_t b = h * 0x85EBCA77u;
     const uint32_t c = h * 0x9C6B79B5u;
     // "{%08X-%04X-%04X-%04X-%04X%08X}" of h, b's halves, a's halves and c, made by hand: a
     // project names every track, send and item by one, and printf's cost is most of it.
-    char text[38];
-    char* at = text;
     *at++ = '{';
     at = put_hex(at, h, 8);
     *at++ = '-';
@@ -50,5 +48,10 @@ std::string guid_from_seed(uint32_t seed) {
     at = put_hex(at, a & 0xFFFF, 4);
     at = put_hex(at, c, 8);
     *at++ = '}';
-    return std::string(text, static_cast<size_t>(at - text));
+    return at;
+}
+
+std::string guid_from_seed(uint32_t seed) {
+    char text[kGuidLength];
+    return std::string(text, static_cast<size_t>(put_guid(text, seed) - text));
 }
