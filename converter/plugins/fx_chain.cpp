@@ -489,6 +489,13 @@ void write_chain_extras(FILE* out, const ChainContext& chain, const std::string&
 int32_t write_fx_chain(Run& run, ChainContext& chain, FILE* out, const InsertsByStrip& inserts,
                        const std::string& key, const uint8_t* data, uint64_t length,
                        const char* block_word, bool pin_flag) {
+    // Most tracks of a large session have no inserts: nothing to decide, only the processors
+    // the track needs, without the chain's working state.
+    const auto listed = inserts.find(key);
+    if (listed == inserts.end()) {
+        open_fx_chain(run, chain, out, key, block_word ? block_word : "FXCHAIN");
+        return 0;
+    }
     const std::string block = block_word ? block_word : "FXCHAIN";
     const bool track_chain = block == "FXCHAIN";
     ChainWork w{run,
@@ -503,10 +510,8 @@ int32_t write_fx_chain(Run& run, ChainContext& chain, FILE* out, const InsertsBy
                 {}};
 
     // Deciding pass: one report row per insert, and the inserts that keep a slot.
-    const auto listed = inserts.find(key);
-    if (listed != inserts.end())
-        for (size_t i = 0; i < listed->second.size(); ++i)
-            if (listed->second[i]) decide_insert(run, w, *listed->second[i], i);
+    for (size_t i = 0; i < listed->second.size(); ++i)
+        if (listed->second[i]) decide_insert(run, w, *listed->second[i], i);
     make_standin_blocks(run, w);
 
     if (w.kept.empty()) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 
 #include "util/ids.h"
 #include "util/quoting.h"
@@ -30,6 +31,20 @@ TEST(GuidFromSeed, ReadsAsThePrintfFormOfItsWords) {
         ASSERT_EQ(guid_from_seed(static_cast<uint32_t>(s)), printf_form(static_cast<uint32_t>(s)))
             << "seed " << s;
     EXPECT_EQ(guid_from_seed(0x8BA68577u), "{00000000-0000-0000-0000-000000000000}");
+}
+
+// Written in place into a row buffer: the text lands where it is asked, its end is returned,
+// and the characters either side of it are left as they were.
+TEST(PutGuid, WritesTheTextInPlaceAndNothingAround) {
+    for (uint32_t seed : {0u, 1u, 0x2329u, 0x8BA68577u, 0xFFFFFFFFu}) {
+        char buffer[kGuidLength + 2];
+        std::memset(buffer, '#', sizeof buffer);
+        char* const end = put_guid(buffer + 1, seed);
+        ASSERT_EQ(end, buffer + 1 + kGuidLength) << "seed " << seed;
+        EXPECT_EQ(std::string(buffer + 1, kGuidLength), guid_from_seed(seed)) << "seed " << seed;
+        EXPECT_EQ(buffer[0], '#');
+        EXPECT_EQ(buffer[kGuidLength + 1], '#');
+    }
 }
 
 TEST(RppQuote, ChoosesTheFirstFreeQuote) {

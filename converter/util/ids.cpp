@@ -1,54 +1,54 @@
 #include "util/ids.h"
 
+#include <cstring>
+
 namespace {
 
-// The two upper-case hex digits of every byte value, in byte order.
-struct HexPairs {
-    char text[512];
-    constexpr HexPairs() : text() {
-        constexpr char kHex[] = "0123456789ABCDEF";
-        for (int v = 0; v < 256; ++v) {
-            text[2 * v] = kHex[v >> 4];
-            text[2 * v + 1] = kHex[v & 0xF];
-        }
-    }
-};
-constexpr HexPairs kHexPairs;
-
-// Writes the `digits` (an even number) upper-case hex digits of `value` at `at`, the most
-// significant first, two digits a byte.
-char* put_hex(char* at, uint32_t value, int digits) {
-    for (int k = digits - 2; k >= 0; k -= 2) {
-        const char* pair = kHexPairs.text + 2 * (value & 0xFF);
-        at[k] = pair[0];
-        at[k + 1] = pair[1];
-        value >>= 8;
-    }
-    return at + digits;
+// The eight upper-case hex digits of `value`, the most significant first, as a word whose bytes
+// in memory are their text: each nibble is spread to a byte of its own, all at once, and
+// turned into its digit, '0' to '9' or 'A' to 'F'.
+uint64_t hex_digits(uint32_t value) {
+    uint64_t v = value;
+    v = (v | (v << 16)) & 0x0000FFFF0000FFFFull;
+    v = (v | (v << 8)) & 0x00FF00FF00FF00FFull;
+    v = (v | (v << 4)) & 0x0F0F0F0F0F0F0F0Full;  // byte k holds nibble k, the lowest first
+    const uint64_t letters = ((v + 0x0606060606060606ull) >> 4) & 0x0101010101010101ull;
+    v += 0x3030303030303030ull + letters * 7;
+#if !(defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__)
+    v = __builtin_bswap64(v);
+#endif
+    return v;
 }
 
 }  // namespace
 
-std::string guid_from_seed(uint32_t seed) {
+char* put_guid(char* at, uint32_t seed) {
     const uint32_t h = seed * 0x9E3779B1u + 0x9E3779B9u;
     const uint32_t a = h * 0x218A205Bu;
     const uint32_t b = h * 0x85EBCA77u;
     const uint32_t c = h * 0x9C6B79B5u;
     // "{%08X-%04X-%04X-%04X-%04X%08X}" of h, b's halves, a's halves and c, made by hand: a
     // project names every track, send and item by one, and printf's cost is most of it.
-    char text[38];
-    char* at = text;
-    *at++ = '{';
-    at = put_hex(at, h, 8);
-    *at++ = '-';
-    at = put_hex(at, b >> 16, 4);
-    *at++ = '-';
-    at = put_hex(at, b & 0xFFFF, 4);
-    *at++ = '-';
-    at = put_hex(at, a >> 16, 4);
-    *at++ = '-';
-    at = put_hex(at, a & 0xFFFF, 4);
-    at = put_hex(at, c, 8);
-    *at++ = '}';
-    return std::string(text, static_cast<size_t>(at - text));
+    const uint64_t hex[4] = {hex_digits(h), hex_digits(b), hex_digits(a), hex_digits(c)};
+    char digits[32];
+    std::memcpy(digits, hex, sizeof digits);
+    at[0] = '{';
+    std::memcpy(at + 1, digits, 8);        // h
+    at[9] = '-';
+    std::memcpy(at + 10, digits + 8, 4);   // b's upper half
+    at[14] = '-';
+    std::memcpy(at + 15, digits + 12, 4);  // b's lower half
+    at[19] = '-';
+    std::memcpy(at + 20, digits + 16, 4);  // a's upper half
+    at[24] = '-';
+    std::memcpy(at + 25, digits + 20, 4);  // a's lower half
+    std::memcpy(at + 29, digits + 24, 8);  // c
+    at[37] = '}';
+    at += kGuidLength;
+    return at;
+}
+
+std::string guid_from_seed(uint32_t seed) {
+    char text[kGuidLength];
+    return std::string(text, static_cast<size_t>(put_guid(text, seed) - text));
 }

@@ -201,7 +201,7 @@ int put_routing_rows(Run& run, TrackRowsText& rows, std::FILE* out, const TrackR
     char* at = put(rows.room(out, kLinesRoom), "    NCHAN ");
     at = put_int(at, nchan);
     at = put(at, "\n    FX 1\n    TRACKID ");
-    at = put_text(at, guid_from_seed(static_cast<uint32_t>(index + 0x2329)));
+    at = put_guid(at, static_cast<uint32_t>(index + 0x2329));
     at = main_send ? put(at, "\n    MAINSEND 1 0\n") : put(at, "\n    MAINSEND 0 0\n");
     if (keyed_only && main_send) {
         at = put(at, "    MAINSEND_NCH 2\n");

@@ -359,7 +359,7 @@ void put_track_mixer_rows(Run& run, WriterContext& context, TrackRowsText& rows,
     // formatting them through printf, and then appending each piece to a string, was a good part
     // of what each track of a large session cost.
     char* at = put(rows.room(out, kHeadRowsRoom), "  <TRACK ");
-    at = put_text(at, guid_from_seed(static_cast<uint32_t>(index + 1)));
+    at = put_guid(at, static_cast<uint32_t>(index + 1));
     at = put(at, "\n    NAME ");
     if (char* const quoted = put_plain_rpp_quote(at, track.name)) {
         at = quoted;
