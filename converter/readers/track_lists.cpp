@@ -111,6 +111,8 @@ StripListEntry listed_strip(const uint8_t* bytes, uint64_t length, const ListedB
 void read_listed_strips(const uint8_t* bytes, uint64_t length, SessionMemo* memo,
                         std::vector<StripListEntry>& strips, std::vector<std::string>& names) {
     const TrackListBlocks found = track_list_blocks(bytes, length, memo);
+    // Room for every listed block at once: the strips are not moved again and again as they grow.
+    strips.reserve(strips.size() + found.listed.size());
     size_t next_range = 0;
     uint64_t reach = 0;  // furthest end of the master ranges that start before the position
     for (const ListedBlock& l : found.listed) {
