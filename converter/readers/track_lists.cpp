@@ -267,7 +267,10 @@ static void read_track_records_once(const uint8_t* bytes, uint64_t length, Sessi
     if (list.position + 18 >= e) return;
     uint64_t pos = list.position + 9;
     while (pos + 9 < e) {
-        if (!(bytes[pos] == kBlockMarker && bytes[pos + 7] == 0x1A && bytes[pos + 8] == 0x25)) {
+        // The bytes that are no marker are stepped over in one search (positions q + 9 < e).
+        pos = next_byte_at(bytes, pos, e - 9, kBlockMarker);
+        if (pos + 9 >= e) break;
+        if (!(bytes[pos + 7] == 0x1A && bytes[pos + 8] == 0x25)) {
             ++pos;
             continue;
         }
