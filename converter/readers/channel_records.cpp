@@ -185,6 +185,8 @@ void read_plugin_inserts(const uint8_t* bytes, uint64_t length, SessionMemo* mem
     std::set<std::pair<uint64_t, uint32_t>> known_lists;  // (value, kind)
     for (const IndexListEntry& e : index_lists) known_lists.insert({e.value, e.kind});
 
+    // Room for a record of every container at once: the records are not moved as they grow.
+    out.reserve(out.size() + lists.containers.size());
     InsideFromLast names_inside(lists.names), outputs_inside(lists.outputs);
     for (const BlockHeader& container : lists.containers) {
         const uint64_t start = container.position;

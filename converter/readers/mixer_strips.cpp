@@ -214,11 +214,16 @@ bool is_plain_fader(const uint8_t* bytes, uint64_t length, uint64_t p, uint64_t 
 }
 
 // The strip rows bound to the names, and the names stored in the session, that say whose a
-// level field is.
+// level field is. The names' occurrences are found on the first field no bound row holds: a
+// session whose rows hold every fader is not searched for them.
 struct FaderOwners {
+    const uint8_t* bytes;
+    uint64_t length;
+    const std::vector<std::string>& names;
     bool bound = false;
     const std::vector<StripListEntry>& rows;
-    const std::vector<NameOccurrence>& occurrences;
+    std::vector<NameOccurrence> occurrences;
+    bool occurrences_found = false;
     size_t first_row = 0;  // every row below this index has ended before the current field
 
     // Owner: the row that holds the level field, else the last name stored before it; false
@@ -232,6 +237,10 @@ struct FaderOwners {
                     return true;
                 }
             }
+        }
+        if (!occurrences_found) {
+            occurrences = find_name_occurrences(bytes, length, names);
+            occurrences_found = true;
         }
         auto it = std::lower_bound(
             occurrences.begin(), occurrences.end(), field,
@@ -329,9 +338,7 @@ void read_mixer_strips(const uint8_t* bytes, uint64_t length, SessionMemo* memo,
     for (size_t i = 0; bound && i < rows.size(); ++i)
         if (rows[i].list_name != track_names[i]) bound = false;
 
-    const std::vector<NameOccurrence> occurrences =
-        find_name_occurrences(bytes, length, track_names);
-    FaderOwners owners{bound, rows, occurrences};
+    FaderOwners owners{bytes, length, track_names, bound, rows, {}};
     const std::vector<AcceptedFader> accepted =
         accepted_faders(bytes, length, memo, owners, track_names.size());
 

@@ -111,6 +111,8 @@ StripListEntry listed_strip(const uint8_t* bytes, uint64_t length, const ListedB
 void read_listed_strips(const uint8_t* bytes, uint64_t length, SessionMemo* memo,
                         std::vector<StripListEntry>& strips, std::vector<std::string>& names) {
     const TrackListBlocks found = track_list_blocks(bytes, length, memo);
+    // Room for every listed block at once: the strips are not moved again and again as they grow.
+    strips.reserve(strips.size() + found.listed.size());
     size_t next_range = 0;
     uint64_t reach = 0;  // furthest end of the master ranges that start before the position
     for (const ListedBlock& l : found.listed) {
@@ -265,7 +267,10 @@ static void read_track_records_once(const uint8_t* bytes, uint64_t length, Sessi
     if (list.position + 18 >= e) return;
     uint64_t pos = list.position + 9;
     while (pos + 9 < e) {
-        if (!(bytes[pos] == kBlockMarker && bytes[pos + 7] == 0x1A && bytes[pos + 8] == 0x25)) {
+        // The bytes that are no marker are stepped over in one search (positions q + 9 < e).
+        pos = next_byte_at(bytes, pos, e - 9, kBlockMarker);
+        if (pos + 9 >= e) break;
+        if (!(bytes[pos + 7] == 0x1A && bytes[pos + 8] == 0x25)) {
             ++pos;
             continue;
         }

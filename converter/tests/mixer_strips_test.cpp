@@ -55,6 +55,22 @@ TEST(MixerStrips, BoundRowsGiveEachTrackItsFaderMuteAndPan) {
                   static_cast<int32_t>(st.gain_db * 10));
 }
 
+TEST(MixerStrips, FaderOutsideEveryBoundRowTakesTheNameStoredBeforeIt) {
+    // The rows are bound to the names, but the second track's row holds no fader: the fader
+    // after the rows goes to the name stored last before it.
+    const Bytes s = session_with({list_name_node("Kick"), list_name_node("Keys"),
+                                  strip_row("Kick", fader_node(-65)),
+                                  block(0x261b, Bytes(2, 0), {strip_name_node("Keys")}),
+                                  raw_node(text_bytes("Keys")), fader_node(30)});
+    std::vector<MixerStripRecord> strips;
+    read_mixer_strips(s.data(), s.size(), nullptr, {"Kick", "Keys"}, {}, strips);
+    ASSERT_EQ(strips.size(), 2u);
+    EXPECT_TRUE(strips[0].fader_found);
+    EXPECT_DOUBLE_EQ(strips[0].gain_db, -6.5);
+    EXPECT_TRUE(strips[1].fader_found);
+    EXPECT_DOUBLE_EQ(strips[1].gain_db, 3.0);
+}
+
 TEST(MixerStrips, TrackWithoutFaderKeepsDefaults) {
     const Bytes s = session_with({strip_row("Kick", fader_node(-65))});
     std::vector<MixerStripRecord> strips;
