@@ -30,6 +30,9 @@ TEST(TrackMap, AnswersAndWalksAsAMapFilledTheSameWay) {
         steps.push_back({static_cast<uint16_t>(k % 50 == 49 ? k / 3 : 100 + k), k,
                          k % 3 == 0 ? Op::emplace_at_end : k % 3 == 1 ? Op::index : Op::assign});
 
+    // And a run falling all the way, each one put in before all the others.
+    for (int k = 0; k < 60; ++k) steps.push_back({static_cast<uint16_t>(95 - k), -k, Op::index});
+
     TrackMap<int> table;
     std::map<uint16_t, int> expected;
     for (const Step& step : steps) {
