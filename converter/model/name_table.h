@@ -7,11 +7,12 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "model/name_hash.h"
 
 template <class T>
 class NameTable {
@@ -96,7 +97,7 @@ public:
 private:
     static constexpr uint32_t kEmpty = UINT32_MAX;
 
-    static size_t hash_of(std::string_view name) { return std::hash<std::string_view>{}(name); }
+    static size_t hash_of(std::string_view name) { return name_hash(name); }
 
     // The slot holding `name`, else the empty slot where it goes.
     size_t slot_of(std::string_view name, size_t hash) const {

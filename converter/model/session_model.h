@@ -12,6 +12,7 @@
 #include "model/clip_item.h"
 #include "model/melodyne_values.h"
 #include "model/name_table.h"
+#include "model/track_map.h"
 #include "model/track_record.h"
 #include "model/track_tables.h"
 #include "model/plugin_rows.h"
@@ -83,15 +84,15 @@ struct SessionModel {
 
     // The first tracks and their clips, keyed by the session's 16-bit track index, and the
     // track indexes in ascending order.
-    std::map<uint16_t, TrackRecord> tracks_by_index;
-    std::map<uint16_t, std::vector<ClipItem>> clips_by_track;
+    TrackMap<TrackRecord> tracks_by_index;
+    TrackMap<std::vector<ClipItem>> clips_by_track;
     std::vector<uint16_t> track_order;
 
     // Clips phase, handed to the tracks phase: per decoded track index its timebase (1 ticks,
     // 0 samples); per position of track_order the name of the playlist the track plays (empty
     // for a freeze record) and the mixer strip assigned to an alternate playlist (empty when
     // none).
-    std::map<uint16_t, int> timebase_by_track;
+    TrackMap<int> timebase_by_track;
     std::vector<std::string> playlist_names;
     std::vector<std::string> playlist_strips;
 

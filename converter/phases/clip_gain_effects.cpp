@@ -85,7 +85,7 @@ bool unwrap_bounded(const std::string& file_bytes, std::string& out) {
 }  // namespace
 
 void apply_clip_gains(RunStats& stats, const uint8_t* bytes, uint64_t length, SessionMemo* memo,
-                      std::map<uint16_t, std::vector<ClipItem>>& clips_by_track) {
+                      TrackMap<std::vector<ClipItem>>& clips_by_track) {
     std::map<std::string, double> gains;
     std::map<std::string, std::vector<GainPoint>> lines;
     read_clip_gains(bytes, length, memo, gains);
@@ -141,7 +141,7 @@ bool clip_effects_active(const std::vector<PxRecord>& params, bool& polarity) {
 }
 
 void apply_clip_effects(RunStats& stats, const uint8_t* bytes, uint64_t length, SessionMemo* memo,
-                        std::map<uint16_t, std::vector<ClipItem>>& clips_by_track) {
+                        TrackMap<std::vector<ClipItem>>& clips_by_track) {
     std::map<std::string, std::vector<PxRecord>> effects;
     read_clip_effects(bytes, length, memo, effects);
     if (effects.empty()) return;
@@ -185,7 +185,7 @@ bool read_melodyne_document(const std::string& path, MelodyneArchive& archive, b
 
 void link_melodyne_documents(RunStats& stats, const uint8_t* bytes, uint64_t length,
                              SessionMemo* memo, const std::string& session_path, bool no_ara,
-                             std::map<uint16_t, std::vector<ClipItem>>& clips_by_track,
+                             TrackMap<std::vector<ClipItem>>& clips_by_track,
                              AraEdits& ara) {
     std::map<std::string, uint32_t> clip_sets;
     decode_clip_blocks(bytes, length, memo, ara.sets, clip_sets);

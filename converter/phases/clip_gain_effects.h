@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/clip_item.h"
+#include "model/track_map.h"
 #include "plugins/melodyne_archive.h"
 #include "readers/session_values.h"
 
@@ -17,7 +18,7 @@ class SessionMemo;
 // Each clip takes its clip gain and gain line by name, plus the gain of the clip group that
 // plays it (a group's gain line is counted, not carried).
 void apply_clip_gains(RunStats& stats, const uint8_t* bytes, uint64_t length, SessionMemo* memo,
-                      std::map<uint16_t, std::vector<ClipItem>>& clips_by_track);
+                      TrackMap<std::vector<ClipItem>>& clips_by_track);
 
 // True when a Clip Effects setting differs from its default (other than the polarity switch,
 // which sets `polarity` instead).
@@ -25,13 +26,13 @@ bool clip_effects_active(const std::vector<PxRecord>& params, bool& polarity);
 
 // Each clip takes its Clip Effects list when any setting is active, and its polarity.
 void apply_clip_effects(RunStats& stats, const uint8_t* bytes, uint64_t length, SessionMemo* memo,
-                        std::map<uint16_t, std::vector<ClipItem>>& clips_by_track);
+                        TrackMap<std::vector<ClipItem>>& clips_by_track);
 
 // Binds clips to the session's ARA edit sets (read into `ara`) and, unless `no_ara`, reads the
 // Melodyne documents from the session's "ARA Data" folder into its archives.
 void link_melodyne_documents(RunStats& stats, const uint8_t* bytes, uint64_t length,
                              SessionMemo* memo, const std::string& session_path, bool no_ara,
-                             std::map<uint16_t, std::vector<ClipItem>>& clips_by_track,
+                             TrackMap<std::vector<ClipItem>>& clips_by_track,
                              AraEdits& ara);
 
 // The most bytes a Melodyne document file may hold, and the most its container may inflate to.

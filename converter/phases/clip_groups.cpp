@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -229,6 +230,10 @@ void flatten_clip_groups(Run& run, ClipsWork& work, SessionModel& model) {
     const std::vector<ClipGroupEntry>& entries = work.group_entries;
     const std::vector<ClipGroupContent>& contents = work.group_contents;
     const auto& regions = model.regions.audio_regions;
+    // The lists made here for tracks that had none: putting one in the model moves the others
+    // the work points at, so they are kept apart (in place as more are made) and put in after.
+    std::deque<std::vector<ClipItem>> made;
+    std::vector<size_t> made_for;  // per list made: its position in the track order
 
     for (size_t t = 0; t < model.track_order.size(); ++t) {
         const PlaylistPlacements* q = record_for(work, t);
@@ -260,7 +265,10 @@ void flatten_clip_groups(Run& run, ClipsWork& work, SessionModel& model) {
                 stats.group_pieces_unread_names.push_back(track_name);
             }
             ++stats.clip_groups_flat;
-            if (!work.clips_at[t]) work.clips_at[t] = &model.clips_by_track[model.track_order[t]];
+            if (!work.clips_at[t]) {
+                work.clips_at[t] = &made.emplace_back();
+                made_for.push_back(t);
+            }
             std::vector<ClipItem>& clips = *work.clips_at[t];
             for (const GroupPiece& piece : pieces) {
                 const RegionRecord* region =
@@ -306,4 +314,8 @@ void flatten_clip_groups(Run& run, ClipsWork& work, SessionModel& model) {
             }
         }
     }
+    if (made.empty()) return;
+    for (size_t k = 0; k < made.size(); ++k)
+        model.clips_by_track[model.track_order[made_for[k]]] = std::move(made[k]);
+    find_track_lists(work, model);
 }

@@ -110,7 +110,7 @@ void warp_clip(const ClipsWork& work, const std::vector<PointPair>& map, ClipIte
 }  // namespace
 
 void apply_warp_stretch(RunStats& stats, const ClipsWork& work,
-                        std::map<uint16_t, std::vector<ClipItem>>& clips_by_track) {
+                        TrackMap<std::vector<ClipItem>>& clips_by_track) {
     for (auto& [track, clips] : clips_by_track) {
         for (auto& clip : clips) {
             const auto found = work.warp_maps.find(clip.name);
@@ -122,7 +122,7 @@ void apply_warp_stretch(RunStats& stats, const ClipsWork& work,
 }
 
 void apply_clip_pitch(RunStats& stats, const std::map<std::string, double>& pitch,
-                      std::map<uint16_t, std::vector<ClipItem>>& clips_by_track) {
+                      TrackMap<std::vector<ClipItem>>& clips_by_track) {
     if (pitch.empty()) return;
     for (auto& [track, clips] : clips_by_track) {
         for (auto& clip : clips) {

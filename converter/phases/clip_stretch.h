@@ -14,11 +14,11 @@ struct RunStats;
 
 // Each warped clip gets its timeline length, play rate and stretch markers from its warp map.
 void apply_warp_stretch(RunStats& stats, const ClipsWork& work,
-                        std::map<uint16_t, std::vector<ClipItem>>& clips_by_track);
+                        TrackMap<std::vector<ClipItem>>& clips_by_track);
 
 // Each clip takes its pitch shift in semitones by name, from read_clip_pitch's `pitch`.
 void apply_clip_pitch(RunStats& stats, const std::map<std::string, double>& pitch,
-                      std::map<uint16_t, std::vector<ClipItem>>& clips_by_track);
+                      TrackMap<std::vector<ClipItem>>& clips_by_track);
 
 // A track whose clips follow each other at one common rate other than 1 gets that rate on its
 // warped clips (not under --no-stretch).

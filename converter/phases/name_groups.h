@@ -6,9 +6,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string_view>
 #include <vector>
+
+#include "model/name_hash.h"
 
 class NameGroups {
 public:
@@ -30,7 +31,7 @@ public:
         for (size_t k = 0; k < count; ++k) {
             const std::string_view name = name_of(k);
             if (skip_empty && name.empty()) continue;
-            const size_t hash = std::hash<std::string_view>{}(name);
+            const size_t hash = name_hash(name);
             hash_[k] = static_cast<uint32_t>(hash);
             const uint32_t position = static_cast<uint32_t>(k);
             for (size_t slot = hash & mask_;; slot = (slot + 1) & mask_) {
@@ -53,7 +54,7 @@ public:
     template <class NameOf>
     uint32_t first(std::string_view name, NameOf name_of) const {
         if (slots_.empty()) return kNone;
-        const size_t hash = std::hash<std::string_view>{}(name);
+        const size_t hash = name_hash(name);
         const uint32_t short_hash = static_cast<uint32_t>(hash);
         for (size_t slot = hash & mask_;; slot = (slot + 1) & mask_) {
             const uint32_t head = slots_[slot];

@@ -62,6 +62,31 @@ TEST(NameGroups, ManyNamesAgreeWithAWalk) {
         ASSERT_EQ(group_of(groups, names, name), walked(names, name, true)) << name;
 }
 
+TEST(NameGroups, NamesAlikeButForOneByteAreToldApart) {
+    // Names differing in one byte, first, middle or last, around the lengths a name is hashed
+    // in pieces of; each listed twice, far apart.
+    std::vector<std::string> once;
+    for (const size_t length : {1, 3, 4, 7, 8, 9, 16, 17, 33}) {
+        const std::string base(length, 'k');
+        once.push_back(base);
+        once.push_back(base.substr(0, length - 1));
+        for (const size_t at : {size_t{0}, length / 2, length - 1}) {
+            std::string other = base;
+            other[at] = '\0';
+            once.push_back(other);
+        }
+    }
+    std::vector<std::string> names = once;
+    names.insert(names.end(), once.rbegin(), once.rend());
+    const auto name_of = [&](size_t k) -> const std::string& { return names[k]; };
+    const NameGroups groups(names.size(), name_of, false);
+    std::vector<std::string> asked = once;
+    asked.push_back(std::string(5, 'k'));  // never listed
+    asked.push_back(std::string(8, 'k') + '\0');
+    for (const std::string& name : asked)
+        ASSERT_EQ(group_of(groups, names, name), walked(names, name, false)) << name.size();
+}
+
 TEST(NameGroups, AnEmptyListFindsNothing) {
     const std::vector<std::string> names;
     const NameGroups made(0, [&](size_t k) -> const std::string& { return names[k]; }, false);

@@ -74,6 +74,40 @@ TEST(NameTable, AnswersAsAMapFilledTheSameWay) {
     }
 }
 
+// Names that differ in one byte only, anywhere in them, at lengths around the eight and four
+// bytes a name is hashed in, and names one of which begins another: each is found with its own
+// value, and a name never entered that is like them is not found.
+TEST(NameTable, NamesAlikeButForOneByteAreToldApart) {
+    std::vector<std::string> names;
+    for (const size_t length : {1, 2, 3, 4, 5, 7, 8, 9, 12, 15, 16, 17, 24, 31, 40, 300}) {
+        std::string base;
+        for (size_t k = 0; k < length; ++k) base.push_back(static_cast<char>('A' + k % 26));
+        names.push_back(base);
+        names.push_back(base + '\0');  // one byte longer, the byte a zero
+        names.push_back(base.substr(0, length - 1));
+        for (const size_t at : {size_t{0}, length / 2, length - 1, length > 4 ? length - 5 : 0})
+            for (const char byte : {'a', '\0', '\xff'}) {
+                std::string other = base;
+                other[at] = byte;
+                names.push_back(other);
+            }
+    }
+    NameTable<int> table;
+    std::map<std::string, int> expected;
+    for (const std::string& name : names) {
+        const int value = static_cast<int>(expected.size());
+        if (expected.emplace(name, value).second) table[name] = value;
+    }
+    ASSERT_EQ(table.size(), expected.size());
+    for (const auto& [name, value] : expected) {
+        ASSERT_NE(table.find(name), nullptr) << name.size();
+        EXPECT_EQ(*table.find(name), value) << name.size();
+    }
+    for (const std::string never : {std::string("AB\0\0", 4), std::string(16, 'A'),
+                                    std::string("ABCDEFGH") + "z", std::string("ABCDEFGHIJKLMNOq")})
+        EXPECT_EQ(table.find(never), nullptr) << never;
+}
+
 TEST(NameTable, AnEntryKeepsItsPositionAsTheTableGrows) {
     NameTable<std::string> table;
     std::vector<size_t> positions;
