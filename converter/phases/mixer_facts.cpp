@@ -156,7 +156,7 @@ void store_default_colour(MixerTables& facts, const StripListEntry& row, int32_t
     if (!row.name.empty() && (name_overwrites || !table.count(row.name))) table[row.name] = colour;
 }
 
-void colour_by_track_type(RunStats& stats, MixerTables& facts, const uint8_t* bytes,
+void colour_by_track_type(MixerTables& facts, const uint8_t* bytes,
                           uint64_t length,
                           const std::vector<StripListEntry>& rows) {
     // The ranges in start order with the largest end so far: a row lies inside one of them
@@ -442,7 +442,7 @@ void gather_mixer_facts(RunStats& stats, MixerTables& facts, const uint8_t* byte
         if (row.kind == kStripMaster) ++stats.master_faders;
 
     switch (facts.track_color_coding) {
-        case 4: colour_by_track_type(stats, facts, bytes, length, rows); break;
+        case 4: colour_by_track_type(facts, bytes, length, rows); break;
         case 3: colour_tracks_by_group(stats, facts, groups, rows, strip_names); break;
         case 1:
         case 2: colour_by_track(stats, facts, bytes, length, memo, rows,

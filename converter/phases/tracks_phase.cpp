@@ -594,7 +594,7 @@ void append_leftovers(Run& run, std::vector<TrackRecord>& out, const std::vector
     }
 }
 
-void insert_folder_tracks(Run& run, std::vector<TrackRecord>& out,
+void insert_folder_tracks(std::vector<TrackRecord>& out,
                           const std::vector<TrackListEntry>& track_list,
                           NameTable<int>& track_channels) {
     const auto position_of = [&](const std::string& name) {
@@ -880,7 +880,7 @@ void run_tracks_phase(Run& run, const PTFFormat& ptf, SessionMemo* memo,
     std::vector<TrackListEntry> track_list;
     read_track_records(bytes, length, memo, track_list);
     if (std::getenv("PTX_DEBUG_FOLD")) print_folder_debug(track_list, out);
-    insert_folder_tracks(run, out, track_list, model.track_tables.track_channels);
+    insert_folder_tracks(out, track_list, model.track_tables.track_channels);
 
     mark_inactive_and_voice_off(run.stats, out, inactive, voice_off);
 

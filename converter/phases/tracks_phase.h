@@ -116,7 +116,7 @@ void append_leftovers(Run& run, std::vector<TrackRecord>& out, const std::vector
 // Inserts an empty folder track for every folder of the track list that has no output track,
 // before the track of the next listed entry that has one, entered as two channels in
 // `track_channels`.
-void insert_folder_tracks(Run& run, std::vector<TrackRecord>& out,
+void insert_folder_tracks(std::vector<TrackRecord>& out,
                           const std::vector<TrackListEntry>& track_list,
                           NameTable<int>& track_channels);
 

@@ -346,7 +346,7 @@ TEST_F(TracksPhase, FolderTracksGoBeforeTheNextListedTrack) {
     TrackListEntry kick{"Kick", 1, 1, 0, 8};
     TrackListEntry vox{"Vox", 1, 1, 0, 9};
     TrackListEntry last{"Last Folder", 11, 2, 1, 10};
-    insert_folder_tracks(run, out, {drums, kick, vox, last}, widths);
+    insert_folder_tracks(out, {drums, kick, vox, last}, widths);
     EXPECT_EQ(names_of(out), (std::vector<std::string>{"Drums", "Kick", "Vox", "Last Folder"}));
     EXPECT_EQ(as_map(widths).at("Drums"), 2);
 }
