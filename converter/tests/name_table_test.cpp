@@ -103,7 +103,7 @@ TEST(NameTable, NamesAlikeButForOneByteAreToldApart) {
         ASSERT_NE(table.find(name), nullptr) << name.size();
         EXPECT_EQ(*table.find(name), value) << name.size();
     }
-    for (const std::string never : {std::string("AB\0\0", 4), std::string(16, 'A'),
+    for (const std::string& never : {std::string("AB\0\0", 4), std::string(16, 'A'),
                                     std::string("ABCDEFGH") + "z", std::string("ABCDEFGHIJKLMNOq")})
         EXPECT_EQ(table.find(never), nullptr) << never;
 }

@@ -136,8 +136,9 @@ TEST(SessionMemory, AnyRequestRefusedEndsTheRunAsARefusal) {
         refuse_number = 0;
         const uint64_t made = requests.load();
         // A refusal says why.
-        if (rc == 1)
+        if (rc == 1) {
             EXPECT_NE(sink.text.find("not enough memory"), std::string::npos) << sink.text;
+        }
         return std::make_pair(rc, made);
     };
     const auto [whole_rc, total] = run(0);
