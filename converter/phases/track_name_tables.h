@@ -36,10 +36,11 @@ public:
         const Entry* found = entry(name);
         return found ? &found->second : nullptr;
     }
-    // The value under `first`, else under `second`; null when neither.
+    // The value under `first`, else under `second`; null when neither. A track's name and its
+    // strip name are most often one name, looked up once.
     const T* find_either(const std::string& first, const std::string& second) const {
         const T* found = find(first);
-        return found ? found : find(second);
+        return found || second == first ? found : find(second);
     }
 
 private:

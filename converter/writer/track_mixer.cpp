@@ -34,14 +34,6 @@ const typename Map::mapped_type* find_either(const Map& map, const std::string& 
     return found == map.end() ? nullptr : &found->second;
 }
 
-// The same for an index by name: a track's name and its strip name are most often one name,
-// looked up once.
-template <class T>
-const T* find_either(const NamedEntries<T>& table, const std::string& first, const std::string& second) {
-    const T* found = table.find(first);
-    return found || second == first ? found : table.find(second);
-}
-
 // The group mask under the track's name, else its strip name; 0 when neither. Most sessions
 // have no groups: an empty table is not searched.
 uint32_t mask_of(const std::map<std::string, uint32_t>& masks, const TrackRecord& track) {
@@ -117,14 +109,14 @@ uint32_t track_colour(Run& run, const MixerTables& mixer, const TrackNameTables*
                       const TrackRecord& track) {
     if (run.settings.no_track_colors) return kDefaultTrackColor;
     const int32_t* by_hand =
-        names ? find_either(names->colour_records, track.name, track.strip_name)
+        names ? names->colour_records.find_either(track.name, track.strip_name)
               : find_either(mixer.track_colour_records, track.name, track.strip_name);
     if (by_hand) {
         ++run.stats.tracks_colored;
         return pt_color(*by_hand);
     }
     const int32_t* by_coding =
-        names ? find_either(names->colour_index, track.name, track.strip_name)
+        names ? names->colour_index.find_either(track.name, track.strip_name)
               : find_either(mixer.track_colour_index, track.name, track.strip_name);
     if (const int32_t* index = by_coding) {
         ++run.stats.tracks_scheme_colored;
