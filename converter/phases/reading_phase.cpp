@@ -535,6 +535,11 @@ bool read_session_tracks(Run& run, const PTFFormat& ptf, SessionMemo* memo,
     model.track_names =
         choose_track_name_table(bytes, length, memo, model.regions, run.stats.strip_row_name_hits);
     run.stats.strip_names = model.track_names;
+    // From here to the end of the run the tracks' records (their strips, inserts, clips and
+    // output rows) take some 2 KiB of the heap a track, most of it kept to the end: a session
+    // of thousands of tracks has them on large pages.
+    constexpr size_t kHeapBytesPerTrack = 2048;
+    ready_large_pages_for_records(model.track_names.size() * kHeapBytesPerTrack);
 
     collect_midi_chunks(bytes, length, memo, model.midi_chunks);
     if (options.dump_cc) dump_controller_chunks(model.midi_chunks);

@@ -46,8 +46,18 @@ bool give_back_room(void* p, size_t bytes);
 void ready_large_pages_for_lists(size_t small, size_t all, size_t largest);
 // Ends what ready_large_pages_for_lists began, once those lists are made: lists of
 // kListBytesWithOwnPages or more get pages of their own again, and the heap's free room at its
-// top goes back to the system again as it is freed.
+// top goes back to the system again as it is freed (but what ready_large_pages_for_records
+// keeps).
 void end_large_pages_for_lists();
+
+// Readies large pages for the many small records the run is about to make and keep to its end
+// (those of thousands of tracks), some `bytes` of them: the heap's next room of that size (at
+// most some 28 MiB) gets large pages, so the records take one page fault per 2 MiB instead of
+// one per 4 KiB, and the heap keeps that much free room at its top from then on rather than
+// handing it back to the system as it is freed. Nothing is made resident before it is touched.
+// Does nothing for less than two large pages, or where the allocator or the system has no such
+// setting.
+void ready_large_pages_for_records(size_t bytes);
 
 // A stream for a large file that is written on a thread of its own while its next bytes are
 // made: it takes `file` (open for writing) over, and what is written to it goes into the file

@@ -53,6 +53,12 @@ int unlink_path(const std::string& path) {
 
 }  // namespace
 
+namespace {
+// The free room the heap keeps at its top rather than handing back to the system: the C
+// library's own default, or the room ready_large_pages_for_records asked for.
+size_t heap_top_kept = 128 * 1024;
+}  // namespace
+
 void settle_allocator() {
 #if defined(__GLIBC__)
     mallopt(M_ARENA_MAX, 1);
@@ -74,7 +80,7 @@ void ready_large_pages_for_lists(size_t small, size_t all, size_t largest) {
     // block's head is written here; its pages are made resident as the lists are written.
     const size_t room = std::min(bytes, kMostRoom) + kLargePage;
     if (mallopt(M_MMAP_THRESHOLD, static_cast<int>(room + kLargePage)) == 0) return;
-    mallopt(M_TRIM_THRESHOLD, static_cast<int>(room + kLargePage));
+    mallopt(M_TRIM_THRESHOLD, static_cast<int>(std::max(room + kLargePage, heap_top_kept)));
     if (void* block = std::malloc(room)) {
         advise_large_pages(block, room);
         std::free(block);
@@ -92,9 +98,30 @@ void ready_large_pages_for_lists(size_t small, size_t all, size_t largest) {
 
 void end_large_pages_for_lists() {
 #if defined(__GLIBC__)
-    constexpr int kHeapTopKept = 128 * 1024;  // the C library's own default
     mallopt(M_MMAP_THRESHOLD, static_cast<int>(kListBytesWithOwnPages));
-    mallopt(M_TRIM_THRESHOLD, kHeapTopKept);
+    mallopt(M_TRIM_THRESHOLD, static_cast<int>(heap_top_kept));
+#endif
+}
+
+void ready_large_pages_for_records(size_t bytes) {
+#if defined(__GLIBC__) && defined(MADV_HUGEPAGE)
+    constexpr size_t kLargePage = size_t{2} << 20;
+    constexpr size_t kMostRoom = size_t{28} << 20;  // as ready_large_pages_for_lists
+    if (bytes < 2 * kLargePage) return;
+    const size_t room = std::min(bytes, kMostRoom);
+    // As ready_large_pages_for_lists does: a block from the top of the heap gets its whole
+    // large pages asked for and goes back to the heap, which keeps it; the records made next
+    // are carved from it.
+    if (mallopt(M_MMAP_THRESHOLD, static_cast<int>(room + kLargePage)) == 0) return;
+    heap_top_kept = std::max(heap_top_kept, room + kLargePage);
+    mallopt(M_TRIM_THRESHOLD, static_cast<int>(heap_top_kept));
+    if (void* block = std::malloc(room)) {
+        advise_large_pages(block, room);
+        std::free(block);
+    }
+    mallopt(M_MMAP_THRESHOLD, static_cast<int>(kListBytesWithOwnPages));
+#else
+    (void)bytes;
 #endif
 }
 

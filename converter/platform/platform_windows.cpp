@@ -251,6 +251,8 @@ bool give_back_room(void*, size_t) { return false; }
 void ready_large_pages_for_lists(size_t, size_t, size_t) {}
 
 void end_large_pages_for_lists() {}
+
+void ready_large_pages_for_records(size_t) {}
 // Windows writes the project on the converting thread, through a stream buffer of a quarter
 // megabyte: the file takes writes of that size however small the texts written to it, and a
 // text of the buffer's size or more goes to the file without a copy.

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -179,6 +180,38 @@ TEST(Platform, LargeListsReadiedTogetherAreCarvedFromTheRoomWhenTheyAllFit) {
         const std::unique_ptr<uint8_t[]> after(new uint8_t[kList]);
         EXPECT_FALSE(in_heap(after.get()));
     }
+}
+
+// Many small records made after their room is readied: they lie in room marked for large
+// pages, nothing was made resident before they were written, and the heap keeps the room once
+// they are freed (the next records of the run are carved from it again). Run on its own (as
+// ctest runs each test), as the heap keeps that room for the rest of the process.
+TEST(Platform, RecordsMadeOnceReadiedTakeLargePagesAndTheirRoomStays) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer's allocator has a heap of its own";
+#endif
+    if (!std::filesystem::exists("/sys/kernel/mm/transparent_hugepage"))
+        GTEST_SKIP() << "no large pages on this system";
+    constexpr size_t kRecord = 2000;
+    constexpr size_t kRecords = 6000;  // some 12 MB
+    std::vector<std::unique_ptr<uint8_t[]>> records;
+    records.reserve(kRecords);
+    const long before = resident_kib();
+    ready_large_pages_for_records(kRecords * (kRecord + 16));
+    EXPECT_LT(resident_kib() - before, 1024) << "room made resident before it was written";
+
+    for (size_t n = 0; n < kRecords; ++n) {
+        records.emplace_back(new uint8_t[kRecord]);
+        std::memset(records.back().get(), static_cast<int>(n & 0xff), kRecord);
+    }
+    size_t marked = 0;
+    for (size_t n = 0; n < kRecords; n += 100)
+        if (marked_for_large_pages(reinterpret_cast<uintptr_t>(records[n].get()))) ++marked;
+    EXPECT_GE(marked, kRecords / 100 / 2);  // all but those at the room's ends and a few more
+
+    const long filled = resident_kib();
+    records.clear();
+    EXPECT_GT(resident_kib(), filled - 2 * 1024) << "the heap handed the records' room back";
 }
 
 TEST(Platform, LargePagesAskedOnlyForWholeInteriorPages) {
