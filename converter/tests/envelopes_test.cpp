@@ -137,6 +137,37 @@ TEST_F(Envelopes, ActFromTheTrackAndArmOnlyOnTrackEnvelopes) {
     }
 }
 
+// A lane of many points is written a block at a time: every line comes out once and in order,
+// and the envelopes written one after the other on a stream keep their order with its other text.
+TEST_F(Envelopes, LongLanesComeOutWholeAndInOrder) {
+    for (const size_t count : {size_t{1}, size_t{1800}, size_t{6000}}) {
+        std::vector<LanePoint> points;
+        for (size_t k = 0; k < count; ++k)
+            points.push_back({48000.0 * static_cast<double>(k + 1), k % 2 ? 1.0 : 0.0});
+        std::FILE* f = std::tmpfile();
+        std::fputs("before\n", f);
+        const int result = write_envelope(run, f, 1, 0, "MUTEENV", lane_of(0, points),
+                                          kEnvelopeMute, "    ", false);
+        std::fputs("between\n", f);
+        write_envelope(run, f, 1, 0, "MUTEENV", lane_of(1, {{48000, 0}}), kEnvelopeMute, "  ",
+                       false);
+        const std::string text = testsupport::file_text(f);
+        EXPECT_EQ(result, static_cast<int>(count));
+        const std::vector<Point> p = points_of(text);
+        ASSERT_EQ(p.size(), count + 3) << count;
+        for (size_t k = 1; k <= count; ++k) {
+            ASSERT_DOUBLE_EQ(p[k].time, static_cast<double>(k)) << count;
+            ASSERT_EQ(p[k].value, k % 2 ? 1.0 : 0.0) << count;
+        }
+        EXPECT_EQ(text.rfind("before\n    <MUTEENV\n", 0), 0u) << count;
+        const std::string tail = "    PT " + std::to_string(count) +
+                                 ".0000000000 " + (count % 2 ? "1" : "0") +
+                                 ".000000000 1\n    >\nbetween\n  <MUTEENV\n";
+        EXPECT_NE(text.find(tail), std::string::npos) << count;
+        EXPECT_EQ(text.substr(text.size() - 4), "  >\n") << count;
+    }
+}
+
 TEST_F(Envelopes, TickPositionsGoThroughTheTempo) {
     run.session_tempo = 120;
     const std::vector<Point> p =
