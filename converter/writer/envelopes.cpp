@@ -33,10 +33,29 @@ double finite_or(double value, double fallback) { return std::isfinite(value) ? 
 
 double volume_factor(double db) { return finite_or(std::pow(10.0, db / 20.0), 1.0); }
 
+// The REAPER value of a volume lane's value in tenths of a dB. Lanes hold whole tenths most
+// often, of the few thousand a fader reaches: the factor of each is worked out at its first
+// point and kept for the run's other points.
+double volume_point_value(double tenths) {
+    constexpr int kLowest = -2000;  // -200 dB
+    constexpr int kHighest = 400;   // +40 dB
+    // 0 where not worked out yet: no factor of these levels is 0.
+    static thread_local double known[kHighest - kLowest + 1];
+    if (tenths >= kLowest && tenths <= kHighest) {
+        const int whole = static_cast<int>(tenths);
+        if (whole == tenths) {
+            double& factor = known[whole - kLowest];
+            if (factor == 0.0) factor = volume_factor(tenths / 10.0);
+            return factor;
+        }
+    }
+    return volume_factor(tenths / 10.0);
+}
+
 // The REAPER value of one stored lane value.
 double envelope_point_value(double stored, int kind) {
     switch (kind) {
-        case kEnvelopeVolume: return volume_factor(stored / 10.0);
+        case kEnvelopeVolume: return volume_point_value(stored);
         case kEnvelopeMute: return stored == 1.0 ? 0.0 : 1.0;
         default: return stored == 0.0 ? 0.0 : finite_or(-stored / 100.0, 0.0);
     }
