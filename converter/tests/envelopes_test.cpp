@@ -137,6 +137,68 @@ TEST_F(Envelopes, ActFromTheTrackAndArmOnlyOnTrackEnvelopes) {
     }
 }
 
+// A volume point's factor is printf's text of 10^(dB / 20) for every stored value: whole tenths
+// at both ends of the fader's reach and past them, the same tenths again, parts of a tenth, -0.
+TEST_F(Envelopes, VolumeFactorsOfEveryKindOfStoredValue) {
+    const double values[] = {-60,   0,     -0.0,  120,  -1445, -2000, 400,   -2001, 401,
+                             -60,   -59,   -61,   -60.5, 3.25, 120,   -1445, 1e9,   -1e9};
+    // One sample apart: no move gets points along the taper.
+    std::vector<LanePoint> points;
+    for (size_t k = 0; k < std::size(values); ++k)
+        points.push_back({static_cast<double>(k + 1), values[k]});
+    const auto factor_text = [](double stored) {
+        double factor = std::pow(10.0, stored / 10.0 / 20.0);
+        if (!std::isfinite(factor)) factor = 1.0;
+        char text[400];
+        std::snprintf(text, sizeof text, "%.9f", factor);
+        return std::string(text);
+    };
+    const std::string text = envelope(run, lane_of(-60, points), kEnvelopeVolume).text;
+    std::istringstream in(text);
+    std::vector<std::string> factors;
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        std::string word, time, factor;
+        words >> word >> time >> factor;
+        if (word == "PT") factors.push_back(factor);
+    }
+    ASSERT_EQ(factors.size(), std::size(values) + 1);
+    EXPECT_EQ(factors[0], factor_text(-60));
+    for (size_t k = 0; k < std::size(values); ++k)
+        EXPECT_EQ(factors[k + 1], factor_text(values[k])) << values[k];
+}
+
+// A lane of many points is written a block at a time: every line comes out once and in order,
+// and the envelopes written one after the other on a stream keep their order with its other text.
+TEST_F(Envelopes, LongLanesComeOutWholeAndInOrder) {
+    for (const size_t count : {size_t{1}, size_t{1800}, size_t{6000}}) {
+        std::vector<LanePoint> points;
+        for (size_t k = 0; k < count; ++k)
+            points.push_back({48000.0 * static_cast<double>(k + 1), k % 2 ? 1.0 : 0.0});
+        std::FILE* f = std::tmpfile();
+        std::fputs("before\n", f);
+        const int result = write_envelope(run, f, 1, 0, "MUTEENV", lane_of(0, points),
+                                          kEnvelopeMute, "    ", false);
+        std::fputs("between\n", f);
+        write_envelope(run, f, 1, 0, "MUTEENV", lane_of(1, {{48000, 0}}), kEnvelopeMute, "  ",
+                       false);
+        const std::string text = testsupport::file_text(f);
+        EXPECT_EQ(result, static_cast<int>(count));
+        const std::vector<Point> p = points_of(text);
+        ASSERT_EQ(p.size(), count + 3) << count;
+        for (size_t k = 1; k <= count; ++k) {
+            ASSERT_DOUBLE_EQ(p[k].time, static_cast<double>(k)) << count;
+            ASSERT_EQ(p[k].value, k % 2 ? 1.0 : 0.0) << count;
+        }
+        EXPECT_EQ(text.rfind("before\n    <MUTEENV\n", 0), 0u) << count;
+        const std::string tail = "    PT " + std::to_string(count) +
+                                 ".0000000000 " + (count % 2 ? "1" : "0") +
+                                 ".000000000 1\n    >\nbetween\n  <MUTEENV\n";
+        EXPECT_NE(text.find(tail), std::string::npos) << count;
+        EXPECT_EQ(text.substr(text.size() - 4), "  >\n") << count;
+    }
+}
+
 TEST_F(Envelopes, TickPositionsGoThroughTheTempo) {
     run.session_tempo = 120;
     const std::vector<Point> p =

@@ -82,6 +82,42 @@ TEST(ProjectText, InvalidBytesAndControlsAreReplaced) {
     EXPECT_EQ(to_project_text("a\tb\n", "\t"), "a\tb ");
 }
 
+// Long texts are tested eight bytes at a time: a byte that does not belong is found at any place
+// in a text, next to the printable bytes at both ends of the range, and the texts of many
+// sequences pass whole.
+TEST(ProjectText, EveryPlaceInALongTextIsTested) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::string allowed;
+        bool project_text;
+    };
+    const std::vector<Case> cases = {
+        {"space and tilde", " ~", "", true},
+        {"nul", std::string(1, '\0'), "", false},
+        {"unit separator", "\x1F", "", false},
+        {"line feed", "\n", "", false},
+        {"line feed allowed", "\n", "\n\t", true},
+        {"tab allowed, line feed not", "\t\n", "\t", false},
+        {"del", "\x7F", "", false},
+        {"stray continuation", "\x80", "", false},
+        {"last byte", "\xFF", "", false},
+        {"e acute", "\xC3\xA9", "", true},
+        {"euro sign", "\xE2\x82\xAC", "", true},
+        {"guitar", "\xF0\x9F\x8E\xB8", "", true},
+        {"cut-short euro sign", "\xE2\x82", "", false},
+        {"NEL", "\xC2\x85", "", false},
+    };
+    for (const Case& c : cases)
+        for (size_t place = 0; place <= 20; ++place) {
+            SCOPED_TRACE(std::string(c.what) + " at " + std::to_string(place));
+            std::string text(20, 'a');
+            for (size_t k = 0; k < text.size(); ++k) text[k] = k % 2 ? '~' : ' ';
+            text.insert(place, c.bytes);
+            EXPECT_EQ(is_project_text(text, c.allowed), c.project_text);
+        }
+}
+
 TEST(ProjectText, NoteLinesAreValidText) {
     std::vector<std::string> lines;
     split_note_lines("first \xFF line\r\nsecond\x01\x7F\xC2\x9F\n>", lines);

@@ -1,5 +1,8 @@
 #include "util/project_text.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace {
 
 constexpr char kReplacement[] = "\xEF\xBF\xBD";  // U+FFFD
@@ -44,11 +47,34 @@ bool allowed_control(unsigned code, std::string_view allowed) {
     return code < 0x80 && allowed.find(static_cast<char>(code)) != std::string_view::npos;
 }
 
+// How many of the eight bytes at `p` are printable ASCII (0x20 to 0x7E) before the first that
+// is not: 8 when all are. Eight bytes are tested at once: a byte below 0x20 borrows its top bit
+// into being when 0x20 is taken from it, 0x7F gains it when 1 is added, and every byte from 0x80
+// has it. A borrow or a carry runs only upwards from a byte that is not printable, so the lowest
+// byte marked is the first such byte.
+size_t printable_run(const unsigned char* p) {
+    constexpr uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr uint64_t kTops = 0x8080808080808080ULL;
+    uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    w = __builtin_bswap64(w);  // the first byte in the lowest place
+#endif
+    const uint64_t marked = (((w - 0x20 * kOnes) & ~w) | (w + kOnes) | w) & kTops;
+    return marked == 0 ? 8 : static_cast<size_t>(__builtin_ctzll(marked)) / 8;
+}
+
 }  // namespace
 
 bool is_project_text(std::string_view text, std::string_view allowed) {
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
     for (size_t i = 0; i < text.size();) {
+        // Names, paths and reports are mostly plain ASCII: eight bytes of it are passed at once.
+        if (text.size() - i >= 8) {
+            const size_t run = printable_run(p + i);
+            i += run;
+            if (run == 8) continue;
+        }
         const unsigned char c = p[i];
         if (c >= 0x20 && c < 0x7F) {
             ++i;

@@ -124,8 +124,11 @@ ItemSources& ItemSourceCache::sources() {
 namespace {
 
 // Room for the item's lines up to its name: eight numbers, the fade lines, the colour line,
-// the name and the words.
-constexpr size_t kHeadRoom = 8 * kNumberRoom + kItemFadeLinesRoom + 32 + kMaxProjectName + 2 + 512;
+// the name and the words; then a source block of up to kSourceBlockRoom characters and the
+// item's end (a longer block is appended apart).
+constexpr size_t kSourceBlockRoom = 512;
+constexpr size_t kHeadRoom =
+    8 * kNumberRoom + kItemFadeLinesRoom + 32 + kMaxProjectName + 2 + 512 + kSourceBlockRoom + 8;
 
 // Appends the ITEM block of `clip` to `text` and counts it.
 void append_audio_item(Run& run, std::string& text, const ClipItem& clip, int lane, int lane_count,
@@ -135,7 +138,7 @@ void append_audio_item(Run& run, std::string& text, const ClipItem& clip, int la
     const double snap =
         clip.sync_offset > 0 && clip.sync_offset < clip.length ? clip.sync_offset : 0.0;
     if (clip.sync_offset > 0) ++stats.clips_sync_point;
-    // The lines up to the name are made in one buffer and appended at once.
+    // The item's lines are made in one buffer and appended at once, as far as they can be.
     char head[kHeadRoom];
     char* at = put(head, "    <ITEM\n      POSITION ");
     at = put_fixed(at, clip.start, 10);
@@ -173,42 +176,65 @@ void append_audio_item(Run& run, std::string& text, const ClipItem& clip, int la
     at = clip.pitch == 0.0 && !std::signbit(clip.pitch) ? put(at, "0.000000")
                                                        : put_fixed(at, clip.pitch, 6);
     at = put(at, " -1 0 0.0025\n      CHANMODE 0\n      NAME ");
+    // Most items have a plain name and nothing between it and the source block: those go out
+    // with their source block and the block's end in the one append. `at` is null once what the
+    // buffer held has been appended.
+    const auto append_head = [&text, &head, &at] {
+        if (at) text.append(head, static_cast<size_t>(at - head));
+        at = nullptr;
+    };
     if (char* const quoted = put_plain_rpp_quote(at, clip.name)) {
-        *quoted = '\n';
-        text.append(head, static_cast<size_t>(quoted + 1 - head));
+        at = quoted;
+        *at++ = '\n';
     } else {
-        text.append(head, static_cast<size_t>(at - head));
+        append_head();
         append_rpp_quote(text, clip.name);
         text += '\n';
     }
+    const bool volpan = clip.has_gain || clip.channel_side != 0 || clip.polarity;
+    // The take envelope carries a drawn fade or a gain line of two or more points; most items
+    // have neither.
+    const bool take_envelope = fades.in_drawn || fades.out_drawn || clip.gain_line.size() >= 2;
+    if (marker_stretch || volpan || take_envelope) append_head();
     if (marker_stretch) append_stretch_markers(text, clip);
-    if (clip.has_gain || clip.channel_side != 0 || clip.polarity) {
+    if (volpan) {
         text += "      VOLPAN ";
         append_fixed(text, std::pow(10.0, clip.gain_db / 20.0), 9);
         text += ' ';
         append_general_whole(text, clip.channel_side);
         text += clip.polarity ? " -1 -1\n" : " 1 -1\n";
     }
-    // The take envelope carries a drawn fade or a gain line of two or more points; most items
-    // have neither.
-    if (fades.in_drawn || fades.out_drawn || clip.gain_line.size() >= 2)
-        append_take_volume_envelope(run, text, clip, fades);
+    if (take_envelope) append_take_volume_envelope(run, text, clip, fades);
 
     const ItemSources::Slot& source = sources.of(run, clip.file_name);
     if (!source.in_audio_dir) ++stats.clips_outside_audio_dir;
     MelodyneItemLines melodyne;
     if (ara && melodyne_item_lines(run.stats, *ara, clip, *source.media,
-                                   static_cast<unsigned long>(stats.items_written), melodyne))
+                                   static_cast<unsigned long>(stats.items_written), melodyne) &&
+        !melodyne.guid_lines.empty()) {
+        append_head();
         text.append(melodyne.guid_lines.c_str());  // as far as a C text goes
-    text += source.block;
+    }
+    if (at && source.block.size() <= kSourceBlockRoom)
+        at = put_text(at, source.block);
+    else {
+        append_head();
+        text += source.block;
+    }
     // Most items have neither Clip Effects nor Melodyne: no take FX.
     if (!clip.clip_effects.empty() || !melodyne.take_fx_entry.empty()) {
+        append_head();
         const std::string take_fx =
             item_take_fx_text(run, clip, melodyne.take_fx_entry,
                               static_cast<unsigned long>(stats.items_written));
         text.append(take_fx.c_str());  // as far as a C text goes
     }
-    text += "    >\n";
+    if (at) {
+        at = put(at, "    >\n");
+        append_head();
+    } else {
+        text += "    >\n";
+    }
     ++stats.items_written;
 }
 

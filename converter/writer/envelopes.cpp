@@ -3,13 +3,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
+#include <memory>
 #include <string>
-#include <utility>
-#include <vector>
+#include <string_view>
 
 #include "model/run.h"
 #include "plugins/plugin_time.h"
 #include "util/number_text.h"
+#include "writer/line_text.h"
 
 namespace {
 
@@ -31,10 +33,29 @@ double finite_or(double value, double fallback) { return std::isfinite(value) ? 
 
 double volume_factor(double db) { return finite_or(std::pow(10.0, db / 20.0), 1.0); }
 
+// The REAPER value of a volume lane's value in tenths of a dB. Lanes hold whole tenths most
+// often, of the few thousand a fader reaches: the factor of each is worked out at its first
+// point and kept for the run's other points.
+double volume_point_value(double tenths) {
+    constexpr int kLowest = -2000;  // -200 dB
+    constexpr int kHighest = 400;   // +40 dB
+    // 0 where not worked out yet: no factor of these levels is 0.
+    static thread_local double known[kHighest - kLowest + 1];
+    if (tenths >= kLowest && tenths <= kHighest) {
+        const int whole = static_cast<int>(tenths);
+        if (whole == tenths) {
+            double& factor = known[whole - kLowest];
+            if (factor == 0.0) factor = volume_factor(tenths / 10.0);
+            return factor;
+        }
+    }
+    return volume_factor(tenths / 10.0);
+}
+
 // The REAPER value of one stored lane value.
 double envelope_point_value(double stored, int kind) {
     switch (kind) {
-        case kEnvelopeVolume: return volume_factor(stored / 10.0);
+        case kEnvelopeVolume: return volume_point_value(stored);
         case kEnvelopeMute: return stored == 1.0 ? 0.0 : 1.0;
         default: return stored == 0.0 ? 0.0 : finite_or(-stored / 100.0, 0.0);
     }
@@ -50,37 +71,69 @@ double taper_db(double position) {
     return 12.0 + (kCorners[0] - position) * 10.488;
 }
 
-// The points (fraction of the move, dB) that make REAPER's line follow the taper from a to b
-// dB; empty for a move of 1.5 dB or less.
-std::vector<std::pair<double, double>> taper_points(double a, double b) {
-    std::vector<std::pair<double, double>> out;
-    if (!(std::fabs(a - b) > kMaxStepDb)) return out;
+// Hands `point` each point (fraction of the move, dB) that makes REAPER's line follow the taper
+// from a to b dB, in order; none for a move of 1.5 dB or less.
+template <class Point>
+void for_each_taper_point(double a, double b, Point&& point) {
+    if (!(std::fabs(a - b) > kMaxStepDb)) return;
     const double pa = db_to_fader_pos(a);
     const double pb = db_to_fader_pos(b);
-    if (!(std::fabs(pb - pa) >= 1e-12)) return out;
+    if (!(std::fabs(pb - pa) >= 1e-12)) return;
 
-    std::vector<double> corners{pa};
+    // The move's ends and the taper's corners between them: at most the six corners and both ends.
+    double corners[std::size(kCorners) + 2];
+    size_t count_of_corners = 0;
+    corners[count_of_corners++] = pa;
     if (pa < pb) {
         for (double c : kCorners)
-            if (c > pa + kCornerMargin && c < pb - kCornerMargin) corners.push_back(c);
+            if (c > pa + kCornerMargin && c < pb - kCornerMargin) corners[count_of_corners++] = c;
     } else {
         for (auto it = std::rbegin(kCorners); it != std::rend(kCorners); ++it)
-            if (*it < pa - kCornerMargin && *it > pb + kCornerMargin) corners.push_back(*it);
+            if (*it < pa - kCornerMargin && *it > pb + kCornerMargin) corners[count_of_corners++] = *it;
     }
-    corners.push_back(pb);
+    corners[count_of_corners++] = pb;
 
-    for (size_t k = 0; k + 1 < corners.size(); ++k) {
+    for (size_t k = 0; k + 1 < count_of_corners; ++k) {
         const double c = corners[k];
         const double d = corners[k + 1];
         const double steps = std::ceil(std::fabs(taper_db(c) - taper_db(d)) / kMaxStepDb);
         const int count = static_cast<int>(std::clamp(steps, 1.0, double(kMaxPointsPerSegment)));
         for (int j = k == 0 ? 1 : 0; j < count; ++j) {
             const double p = c + (d - c) * j / count;
-            out.emplace_back((p - pa) / (pb - pa), taper_db(p));
+            point((p - pa) / (pb - pa), taper_db(p));
         }
     }
-    return out;
 }
+
+// An envelope's lines, gathered in a buffer kept from one envelope to the next and written to
+// the project a block at a time: each line is made in place, with no string append per piece.
+class EnvelopeText {
+public:
+    // Where the next line goes, with `room` characters free there.
+    char* room(std::FILE* out, size_t room) {
+        if (capacity_ - used_ < room) {
+            write_to(out);
+            if (capacity_ < room) {
+                capacity_ = std::max(room, kBlock);
+                data_ = std::make_unique<char[]>(capacity_);
+            }
+        }
+        return data_.get() + used_;
+    }
+    // The line made at room() ends at `at`.
+    void end_at(char* at) { used_ = static_cast<size_t>(at - data_.get()); }
+    // Writes what is gathered to `out` and starts again.
+    void write_to(std::FILE* out) {
+        if (used_ > 0) std::fwrite(data_.get(), 1, used_, out);
+        used_ = 0;
+    }
+
+private:
+    static constexpr size_t kBlock = size_t{64} << 10;
+    std::unique_ptr<char[]> data_;
+    size_t capacity_ = 0;
+    size_t used_ = 0;
+};
 
 }  // namespace
 
@@ -108,24 +161,50 @@ int write_envelope(Run& run, std::FILE* out, int active, int arm, const char* bl
     if (lane.points.empty() && !forced) return 0;
     arm = arm != 0 && armable(block_word) ? 1 : 0;
     const int shape = kind == kEnvelopeMute ? 1 : 0;
-    std::fprintf(out,
-                 "%s<%s\n%s  ACT %d -1\n%s  VIS 1 1 1\n%s  LANEHEIGHT 0 0\n%s  ARM %d\n"
-                 "%s  DEFSHAPE %d -1 -1\n",
-                 indent, block_word, indent, active, indent, indent, indent, arm,
-                 indent, shape);
+    const std::string_view pad(indent);
+    const std::string_view word(block_word);
+    static thread_local EnvelopeText gathered;
+    EnvelopeText& text = gathered;
+
+    char* at = text.room(out, 6 * pad.size() + word.size() + 2 * 24 + 96);
+    at = put_text(at, pad);
+    *at++ = '<';
+    at = put_text(at, word);
+    *at++ = '\n';
+    at = put_text(at, pad);
+    at = put(at, "  ACT ");
+    at = put_int(at, active);
+    at = put(at, " -1\n");
+    at = put_text(at, pad);
+    at = put(at, "  VIS 1 1 1\n");
+    at = put_text(at, pad);
+    at = put(at, "  LANEHEIGHT 0 0\n");
+    at = put_text(at, pad);
+    at = put(at, "  ARM ");
+    at = put_int(at, arm);
+    *at++ = '\n';
+    at = put_text(at, pad);
+    at = put(at, "  DEFSHAPE ");
+    at = put_int(at, shape);
+    at = put(at, " -1 -1\n");
+    text.end_at(at);
 
     const bool ticks = lane.ticks != 0;
     const double sample = 1.0 / (run.session_rate > 0 ? run.session_rate : 48000.0);
-    std::string text;
-    const auto point_line = [&text, indent](double time, double value, int point_shape) {
-        text += indent;
-        text += "  PT ";
-        append_fixed(text, time, 10);
-        text += ' ';
-        append_fixed(text, value, 9);
-        text += ' ';
-        append_int(text, point_shape);
-        text += '\n';
+    // The two numbers with up to 10 decimals, the shape and the words.
+    const size_t line_room = pad.size() + 2 * kNumberRoom + 24 + 16;
+    const auto point_line = [&text, out, pad, line_room](double time, double value,
+                                                         int point_shape) {
+        char* at = text.room(out, line_room);
+        at = put_text(at, pad);
+        at = put(at, "  PT ");
+        at = put_fixed(at, time, 10);
+        *at++ = ' ';
+        at = put_fixed(at, value, 9);
+        *at++ = ' ';
+        at = put_int(at, point_shape);
+        *at++ = '\n';
+        text.end_at(at);
     };
     point_line(0.0, envelope_point_value(lane.initial, kind), shape);
     for (size_t k = 0; k < lane.points.size(); ++k) {
@@ -135,14 +214,15 @@ int write_envelope(Run& run, std::FILE* out, int active, int arm, const char* bl
             const LanePoint& prev = lane.points[k - 1];
             double last_time = seconds_at(run, prev.position, ticks);
             int written = 0;
-            for (const auto& [fraction, db] : taper_points(prev.value / 10.0, point.value / 10.0)) {
+            for_each_taper_point(prev.value / 10.0, point.value / 10.0,
+                                 [&](double fraction, double db) {
                 const double t = seconds_at(
                     run, prev.position + fraction * (point.position - prev.position), ticks);
-                if (t < last_time + sample || t > time - sample) continue;
+                if (t < last_time + sample || t > time - sample) return;
                 point_line(t, volume_factor(db), 0);
                 last_time = t;
                 ++written;
-            }
+            });
             if (written > 0) {
                 ++run.stats.volume_ramps_subdivided;
                 run.stats.volume_ramp_points_added += written;
@@ -150,9 +230,11 @@ int write_envelope(Run& run, std::FILE* out, int active, int arm, const char* bl
         }
         point_line(time, envelope_point_value(point.value, kind), shape);
     }
-    text += indent;
-    text += ">\n";
-    std::fwrite(text.data(), 1, text.size(), out);
+    at = text.room(out, pad.size() + 2);
+    at = put_text(at, pad);
+    at = put(at, ">\n");
+    text.end_at(at);
+    text.write_to(out);
     return static_cast<int>(lane.points.size());
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
 
 #include "phases/fader_strips.h"
@@ -30,16 +31,26 @@ int write_aux_receive(Run& run, std::FILE* out, int active, int arm, int source_
     // A send switched off in Pro Tools without mute automation: written muted.
     const bool muted = mute_lane && mute_lane->points.empty() && mute_lane->initial != 0;
     if (muted) ++run.stats.sends_written_muted;
-    std::fprintf(out, "    AUXRECV %d %d %.10f %g %d 0 0 0 0 -1:U 4177951 -1 ''\n", source_index,
-                 post_fader ? 0 : 3, std::pow(10.0, level_db / 20.0), pan, muted ? 1 : 0);
+    // Made in a buffer of its own: printf's formatting of this line cost more than the rest of
+    // the receive.
+    char line[2 * kNumberRoom + 96];
+    char* at = put(line, "    AUXRECV ");
+    at = put_int(at, source_index);
+    at = post_fader ? put(at, " 0 ") : put(at, " 3 ");
+    at = put_fixed(at, std::pow(10.0, level_db / 20.0), 10);
+    *at++ = ' ';
+    at = put_general(at, pan);
+    at = muted ? put(at, " 1") : put(at, " 0");
+    at = put(at, " 0 0 0 0 -1:U 4177951 -1 ''\n");
+    std::fwrite(line, 1, static_cast<size_t>(at - line), out);
     int points = 0;
-    char word[32];
+    char word[48];
     if (volume_lane && !volume_lane->points.empty()) {
-        std::snprintf(word, sizeof word, "AUXVOLENV %d", source_index);
+        *put_int(put(word, "AUXVOLENV "), source_index) = '\0';
         points += write_envelope(run, out, active, arm, word, *volume_lane, kEnvelopeVolume, "    ", false);
     }
     if (mute_lane && !mute_lane->points.empty()) {
-        std::snprintf(word, sizeof word, "AUXMUTEENV %d", source_index);
+        *put_int(put(word, "AUXMUTEENV "), source_index) = '\0';
         points += write_envelope(run, out, active, arm, word, *mute_lane, kEnvelopeMute, "    ", false);
     }
     return points;
