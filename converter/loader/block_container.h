@@ -153,6 +153,19 @@ std::vector<SessionBlock> parse_top_level_blocks(const uint8_t* bytes, uint64_t 
                                                  uint64_t start = kFirstBlockPosition,
                                                  unsigned max_depth = kMaxBlockDepth);
 
+// The levels below a top-level block of a given content type that a walk lists: one depth for
+// each block by its own type (0: the block alone). Above its depth each block's tree is the one
+// parse_top_level_blocks gives with no cap.
+using BlockDepthOf = unsigned (*)(uint16_t content_type);
+std::vector<SessionBlock> parse_top_level_blocks(const uint8_t* bytes, uint64_t length,
+                                                 ByteOrder order, uint64_t start,
+                                                 BlockDepthOf depth_of);
+
+// How deep the readers of the session's tree (the loader's lists, the region decoder) go below
+// a top-level block of each type: they take nothing from any other top-level block's children,
+// nor from the children of a block at that depth. At most kReaderBlockDepth.
+unsigned reader_block_depth(uint16_t content_type);
+
 // Calls fn(block) for every block of `blocks` whose content type is `type`, in order.
 template <typename Fn>
 void for_each_block(const std::vector<SessionBlock>& blocks, uint16_t type, Fn&& fn) {
