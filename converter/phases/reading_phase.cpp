@@ -292,7 +292,7 @@ void build_first_tracks(Run& run, const uint8_t* bytes, uint64_t length, Session
         clip.file_name = names.base;
         clip.file_key = names.key;
         clip.muted = region.placement_flag;
-        clip.whole_file = !ends_with_dash_digits(clip.name) && region.offset <= 63;
+        clip.whole_file = region.offset <= 63 && !ends_with_dash_digits(clip.name);
         clip.placement_seq = static_cast<int64_t>(seq);
         if (syncs_agree && region.index < sync_offsets.size() && sync_offsets[region.index] != 0)
             clip.sync_offset = static_cast<double>(sync_offsets[region.index]) / rate;
