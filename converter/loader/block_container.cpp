@@ -360,22 +360,6 @@ unsigned reader_block_depth(uint16_t content_type) {
     }
 }
 
-bool block_header_at(const uint8_t* bytes, uint64_t length, uint64_t pos, uint64_t limit,
-                     BlockEnd rule, BlockHeader& out) {
-    if (!fits(length, pos, 9)) return false;
-    const uint8_t* p = bytes + pos;
-    if (p[0] != kBlockMarker || p[2] != 0) return false;
-    const uint32_t size = le32(p + 3);
-    if (size == 0) return false;
-    if (limit > length) limit = length;
-    const uint64_t end = pos + kBlockHeaderSize + size;
-    if (rule == BlockEnd::may_equal_limit ? end > limit : end >= limit) return false;
-    out.position = pos;
-    out.size = size;
-    out.content_type = le16(p + 7);
-    return true;
-}
-
 // ---- scan_session_blocks -------------------------------------------------------------------
 
 namespace {
