@@ -93,6 +93,10 @@ bool is_type(const SessionBlock& s, uint16_t a, uint16_t b) {
 // them; any wider key goes to a hash map.
 class FirstByIndex {
 public:
+    // Room for the keys below `count`, made at once rather than one key at a time.
+    void expect_keys_below(size_t count) {
+        if (count > dense_.size()) dense_.resize(std::min<size_t>(count, kDense), kNone);
+    }
     void note(uint32_t key, size_t pos) {
         if (key >= kDense) {
             wide_.emplace(key, pos);
@@ -171,6 +175,7 @@ private:
                 if (is_type(c, 0x1008, 0x2629)) ++count;
         }
         out_.audio_regions.reserve(out_.audio_regions.size() + count);
+        region_by_index_.expect_keys_below(count);  // the regions are numbered from 0
         advise_large_pages(out_.audio_regions.data() + out_.audio_regions.size(),
                            count * sizeof(RegionRecord));
         uint32_t counter = 0;
