@@ -236,11 +236,14 @@ void list_children(const uint8_t* bytes, uint64_t length, uint64_t position, uin
     }
 }
 
-template <bool le>
+// `depth_of(content type)` gives the levels below the block that are listed, from the block's
+// own type, which only its header tells.
+template <bool le, class DepthOf>
 bool parse_block_in(const uint8_t* bytes, uint64_t length, uint64_t position, uint64_t limit,
-                    SessionBlock& out, unsigned max_depth) {
+                    SessionBlock& out, DepthOf depth_of) {
     Node root;
     if (!parse_header<le>(bytes, length, position, limit, root)) return false;
+    const unsigned max_depth = std::min<unsigned>(depth_of(root.content_type), kMaxBlockDepth);
     BlockTreeBuilder& tree = tree_builder();
     tree.done.clear();
     if (may_have_children(root, limit, 0, max_depth)) {
@@ -275,15 +278,17 @@ bool parse_block(const uint8_t* bytes, uint64_t length, uint64_t position, uint6
                  SessionBlock& out, ByteOrder order, unsigned max_depth) {
     if (limit > length) limit = length;  // no block reaches past the buffer, whatever the caller says
     if (!bytes) return false;
-    max_depth = std::min(max_depth, kMaxBlockDepth);
+    const auto depth_of = [max_depth](uint16_t) { return max_depth; };
     return order == ByteOrder::little
-               ? parse_block_in<true>(bytes, length, position, limit, out, max_depth)
-               : parse_block_in<false>(bytes, length, position, limit, out, max_depth);
+               ? parse_block_in<true>(bytes, length, position, limit, out, depth_of)
+               : parse_block_in<false>(bytes, length, position, limit, out, depth_of);
 }
 
-std::vector<SessionBlock> parse_top_level_blocks(const uint8_t* bytes, uint64_t length,
-                                                 ByteOrder order, uint64_t start,
-                                                 unsigned max_depth) {
+namespace {
+
+template <class DepthOf>
+std::vector<SessionBlock> top_level_walk(const uint8_t* bytes, uint64_t length, ByteOrder order,
+                                         uint64_t start, DepthOf depth_of) {
     std::vector<SessionBlock> blocks;
     if (!bytes) return blocks;
     // The working lists grow to what the largest block's tree needs. Sized once from the
@@ -303,7 +308,9 @@ std::vector<SessionBlock> parse_top_level_blocks(const uint8_t* bytes, uint64_t 
         if (!hit) break;
         pos = static_cast<uint64_t>(static_cast<const uint8_t*>(hit) - bytes);
         SessionBlock b;
-        if (parse_block(bytes, length, pos, length, b, order, max_depth)) {
+        if (order == ByteOrder::little
+                ? parse_block_in<true>(bytes, length, pos, length, b, depth_of)
+                : parse_block_in<false>(bytes, length, pos, length, b, depth_of)) {
             pos = b.end();
             blocks.push_back(std::move(b));
         } else {
@@ -318,20 +325,39 @@ std::vector<SessionBlock> parse_top_level_blocks(const uint8_t* bytes, uint64_t 
     return blocks;
 }
 
-bool block_header_at(const uint8_t* bytes, uint64_t length, uint64_t pos, uint64_t limit,
-                     BlockEnd rule, BlockHeader& out) {
-    if (!fits(length, pos, 9)) return false;
-    const uint8_t* p = bytes + pos;
-    if (p[0] != kBlockMarker || p[2] != 0) return false;
-    const uint32_t size = le32(p + 3);
-    if (size == 0) return false;
-    if (limit > length) limit = length;
-    const uint64_t end = pos + kBlockHeaderSize + size;
-    if (rule == BlockEnd::may_equal_limit ? end > limit : end >= limit) return false;
-    out.position = pos;
-    out.size = size;
-    out.content_type = le16(p + 7);
-    return true;
+}  // namespace
+
+std::vector<SessionBlock> parse_top_level_blocks(const uint8_t* bytes, uint64_t length,
+                                                 ByteOrder order, uint64_t start,
+                                                 unsigned max_depth) {
+    return top_level_walk(bytes, length, order, start,
+                          [max_depth](uint16_t) { return max_depth; });
+}
+
+std::vector<SessionBlock> parse_top_level_blocks(const uint8_t* bytes, uint64_t length,
+                                                 ByteOrder order, uint64_t start,
+                                                 BlockDepthOf depth_of) {
+    return top_level_walk(bytes, length, order, start, depth_of);
+}
+
+unsigned reader_block_depth(uint16_t content_type) {
+    switch (content_type) {
+    // Placements: the track, its clip groups and their clip entries (0x1054 > 0x1052 > 0x1050
+    // > 0x104f, the older 0x1012 > 0x1011 > 0x100f > 0x100e, the MIDI 0x1058 > 0x1057 > 0x1056
+    // > 0x104f), and the compound entries' clips with their 0x2523 (0x262c > 0x262b > 0x2628).
+    case 0x1054: case 0x1012: case 0x1058: case 0x262c:
+        return 3;
+    // The regions and the first block inside each (0x262a or 0x100b > 0x2629 or 0x1008), the
+    // MIDI regions' clips (0x2634 or 0x2002 > 0x2633 or 0x2001 > 0x2628 or 0x1007), and the
+    // audio-file list's names and lengths (0x1004 > 0x103a, 0x1003 > 0x1001).
+    case 0x262a: case 0x100b: case 0x2634: case 0x2002: case 0x1004:
+        return 2;
+    // The audio and MIDI track names (0x1015 > 0x1014, 0x2519 > 0x251a).
+    case 0x1015: case 0x2519:
+        return 1;
+    default:
+        return 0;
+    }
 }
 
 // ---- scan_session_blocks -------------------------------------------------------------------

@@ -153,6 +153,19 @@ std::vector<SessionBlock> parse_top_level_blocks(const uint8_t* bytes, uint64_t 
                                                  uint64_t start = kFirstBlockPosition,
                                                  unsigned max_depth = kMaxBlockDepth);
 
+// The levels below a top-level block of a given content type that a walk lists: one depth for
+// each block by its own type (0: the block alone). Above its depth each block's tree is the one
+// parse_top_level_blocks gives with no cap.
+using BlockDepthOf = unsigned (*)(uint16_t content_type);
+std::vector<SessionBlock> parse_top_level_blocks(const uint8_t* bytes, uint64_t length,
+                                                 ByteOrder order, uint64_t start,
+                                                 BlockDepthOf depth_of);
+
+// How deep the readers of the session's tree (the loader's lists, the region decoder) go below
+// a top-level block of each type: they take nothing from any other top-level block's children,
+// nor from the children of a block at that depth. At most kReaderBlockDepth.
+unsigned reader_block_depth(uint16_t content_type);
+
 // Calls fn(block) for every block of `blocks` whose content type is `type`, in order.
 template <typename Fn>
 void for_each_block(const std::vector<SessionBlock>& blocks, uint16_t type, Fn&& fn) {
@@ -177,8 +190,23 @@ struct BlockHeader {
 // The linear-scan block test at `pos`: marker 0x5A, byte at pos+2 is 0, size not 0, the end
 // pos+7+size not past `limit` (or before it, per `rule`), and the content type readable inside
 // the buffer. `limit` is clamped to `length`. Fills `out` and returns true when all hold.
-bool block_header_at(const uint8_t* bytes, uint64_t length, uint64_t pos, uint64_t limit,
-                     BlockEnd rule, BlockHeader& out);
+// Inline: the readers call it at every mixer block's marker, and most give the rule as a
+// constant.
+inline bool block_header_at(const uint8_t* bytes, uint64_t length, uint64_t pos, uint64_t limit,
+                            BlockEnd rule, BlockHeader& out) {
+    if (!fits(length, pos, 9)) return false;
+    const uint8_t* p = bytes + pos;
+    if (p[0] != kBlockMarker || p[2] != 0) return false;
+    const uint32_t size = le32(p + 3);
+    if (size == 0) return false;
+    if (limit > length) limit = length;
+    const uint64_t end = pos + kBlockHeaderSize + size;
+    if (rule == BlockEnd::may_equal_limit ? end > limit : end >= limit) return false;
+    out.position = pos;
+    out.size = size;
+    out.content_type = le16(p + 7);
+    return true;
+}
 // As block_header_at, and the content type must be `type`. Inline: the readers call it at every
 // position of the buffer, and the cheap byte tests fail at almost all of them.
 inline bool block_at(const uint8_t* bytes, uint64_t length, uint64_t pos, uint64_t limit,

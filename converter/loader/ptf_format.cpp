@@ -232,7 +232,7 @@ int PTFFormat::load_read_bytes(int64_t target_rate) {
     const ByteOrder order = big_endian_ ? ByteOrder::big : ByteOrder::little;
     try {
         tree_ = parse_top_level_blocks(bytes_.data(), bytes_.size(), order, kFirstBlockPosition,
-                                       kReaderBlockDepth);
+                                       reader_block_depth);
     } catch (const std::bad_alloc&) {
         return kOutOfMemory;
     }

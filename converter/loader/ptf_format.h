@@ -118,7 +118,7 @@ public:
     }
 
     // The top-level block tree load() parsed from the decrypted bytes (in the session's byte
-    // order) to the depth its readers go (kReaderBlockDepth), kept so later readers need not
+    // order) to the depth its readers go below each (reader_block_depth), kept so later readers need not
     // parse it again; null when load() stopped before parsing it.
     const std::vector<SessionBlock>* block_tree() const { return has_tree_ ? &tree_ : nullptr; }
 

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <tuple>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -62,6 +63,11 @@ public:
     const_iterator begin() const { return at(0); }
     const_iterator end() const { return at(order_.size()); }
     size_t size() const { return order_.size(); }
+    // Room for `count` entries in all, so that making them moves none.
+    void reserve(size_t count) {
+        entries_.reserve(count);
+        order_.reserve(count);
+    }
     bool empty() const { return order_.empty(); }
 
     // The first entry whose index is not below `key`.
@@ -74,7 +80,9 @@ public:
     std::pair<iterator, bool> try_emplace(uint16_t key) {
         const size_t k = position(key);
         if (k < order_.size() && entries_[order_[k]].first == key) return {at(k), false};
-        entries_.emplace_back(key, T{});
+        // Made in its place: no T is made apart and moved in.
+        entries_.emplace_back(std::piecewise_construct, std::forward_as_tuple(key),
+                              std::forward_as_tuple());
         order_.insert(order_.begin() + static_cast<std::ptrdiff_t>(k),
                       static_cast<uint32_t>(entries_.size() - 1));
         return {at(k), true};

@@ -144,13 +144,28 @@ void build_first_tracks(Run& run, const uint8_t* bytes, uint64_t length, Session
     // last doubling would leave up to half of a large list's room allocated and unused. It is
     // sized when its first clip is made, so the lists take their room in the order they are
     // filled. The counts are kept by track index (0: no clip, or the list already sized).
+    // The tracks' tables are sized once too, for every track index the placements name (each
+    // track's record made in its place, none moved as the table grows; the clip groups may
+    // give a track without a clip of its own a list later).
     std::vector<size_t> clip_counts;
+    std::vector<bool> track_named;
+    size_t tracks = 0;
     for (const auto& placement : model.regions.audio_placements) {
+        const uint16_t index = placement.track_index;
+        if (index >= track_named.size()) track_named.resize(index + size_t{1});
+        if (!track_named[index]) {
+            track_named[index] = true;
+            ++tracks;
+        }
         const RegionRecord& region = placement.region;
         if (region.index == kNoRegion || region.length <= 0 || region.file_name.empty()) continue;
-        if (placement.track_index >= clip_counts.size()) clip_counts.resize(placement.track_index + size_t{1});
-        ++clip_counts[placement.track_index];
+        if (index >= clip_counts.size()) clip_counts.resize(index + size_t{1});
+        ++clip_counts[index];
     }
+    std::vector<bool>().swap(track_named);
+    model.tracks_by_index.reserve(model.tracks_by_index.size() + tracks);
+    model.clips_by_track.reserve(model.clips_by_track.size() + tracks);
+    model.track_order.reserve(model.track_order.size() + tracks);
     // The lists are carved from room of the heap that gets large pages, as each list is written
     // whole once made: those too small for pages of their own (a session of many tracks), and
     // the large ones too where all of them fit that room (a few long tracks).
@@ -277,7 +292,7 @@ void build_first_tracks(Run& run, const uint8_t* bytes, uint64_t length, Session
         clip.file_name = names.base;
         clip.file_key = names.key;
         clip.muted = region.placement_flag;
-        clip.whole_file = !ends_with_dash_digits(clip.name) && region.offset <= 63;
+        clip.whole_file = region.offset <= 63 && !ends_with_dash_digits(clip.name);
         clip.placement_seq = static_cast<int64_t>(seq);
         if (syncs_agree && region.index < sync_offsets.size() && sync_offsets[region.index] != 0)
             clip.sync_offset = static_cast<double>(sync_offsets[region.index]) / rate;

@@ -93,12 +93,19 @@ bool is_type(const SessionBlock& s, uint16_t a, uint16_t b) {
 // them; any wider key goes to a hash map.
 class FirstByIndex {
 public:
+    // Room for the keys below `count`, made at once rather than one key at a time.
+    void expect_keys_below(size_t count) {
+        if (count > dense_.size()) dense_.resize(std::min<size_t>(count, kDense), kNone);
+    }
     void note(uint32_t key, size_t pos) {
         if (key >= kDense) {
             wide_.emplace(key, pos);
             return;
         }
-        if (key >= dense_.size()) dense_.resize(key + 1, kNone);
+        // Grown by doubling, not one key at a time: the keys mostly come one after another.
+        if (key >= dense_.size())
+            dense_.resize(std::min<size_t>(std::max<size_t>(key + size_t{1}, 2 * dense_.size()), kDense),
+                          kNone);
         if (dense_[key] == kNone) dense_[key] = pos;
     }
     const size_t* find(uint32_t key) const {
@@ -171,6 +178,7 @@ private:
                 if (is_type(c, 0x1008, 0x2629)) ++count;
         }
         out_.audio_regions.reserve(out_.audio_regions.size() + count);
+        region_by_index_.expect_keys_below(count);  // the regions are numbered from 0
         advise_large_pages(out_.audio_regions.data() + out_.audio_regions.size(),
                            count * sizeof(RegionRecord));
         uint32_t counter = 0;
@@ -214,6 +222,11 @@ private:
     // kept apart from the placements: each placement copies its track's fields from one, and
     // none is a placement itself.
     void audio_track_names() {
+        // Room for a placeholder per track name, most tracks' one channel.
+        size_t names = 0;
+        for (const SessionBlock& top : top_)
+            if (top.content_type == 0x1015) names += top.children.size();
+        audio_tracks_.reserve(names);
         for (const SessionBlock& top : top_) {
             if (top.content_type != 0x1015) continue;
             for (const SessionBlock& c : top.children) {
@@ -232,12 +245,11 @@ private:
                     if (!fits(len_, at, 2)) break;
                     const uint16_t index = le16(b_ + at);
                     if (audio_track_first_.find(index)) continue;
-                    TrackRegionRecord t;
+                    audio_track_first_.note(index, audio_tracks_.size());
+                    TrackRegionRecord& t = audio_tracks_.emplace_back();  // made in its place
                     t.track_name = name;
                     t.track_index = index;
                     t.region.index = kNoRegion;
-                    audio_track_first_.note(t.track_index, audio_tracks_.size());
-                    audio_tracks_.push_back(std::move(t));
                 }
             }
         }

@@ -99,7 +99,8 @@ struct AudioFileEntry {
 // when the session is shorter than 65 bytes or not little-endian (byte 17 not 0); otherwise
 // fills the lists from the block tree and returns true. Never reads outside the buffer.
 // `tree`, when given, is the session's top-level block tree as parse_top_level_blocks() returns
-// it for these bytes (little-endian, from byte 20), to kReaderBlockDepth levels or deeper;
+// it for these bytes (little-endian, from byte 20), each top-level block to its
+// reader_block_depth or deeper;
 // without it the tree is parsed here.
 bool decode_regions_and_tracks(const uint8_t* bytes, uint64_t length, SessionMemo* memo,
                                const std::vector<AudioFileEntry>& audio_files,

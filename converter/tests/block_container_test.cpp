@@ -393,6 +393,46 @@ TEST(BlockTree, SiblingsWhoseTreesEndAtOtherDepthsKeepTheirOwnChildrenAtEveryCap
     }
 }
 
+TEST(BlockTree, EachTopLevelBlockIsListedToTheDepthOfItsOwnType) {
+    // One walk over blocks of several types, each nested deeper than its type is read: every
+    // block keeps exactly the levels its type is given, whatever the block before it was given.
+    Bytes built(20, 0);
+    const BlockNode chain = block(0x1050, {3}, {block(0x104f, {4}, {block(0x242b, {5})})});
+    for (const BlockNode& b :
+         {block(0x1054, {1}, {block(0x1052, {2}, {chain})}),
+          block(0x261b, {6}, {block(0x2602, {7}, {block(0x2603, {8})})}),
+          block(0x262a, {9}, {block(0x2629, {10}, {block(0x1001, {11}, {block(0x1003, {12})})})}),
+          block(0x1015, {13}, {block(0x1014, {14}, {block(0x1003, {15})})}),
+          block(0x1058, {16}, {block(0x1057, {17}, {block(0x1056, {18}, {block(0x104f, {19})})})})}) {
+        const Bytes e = encode_block(b);
+        built.insert(built.end(), e.begin(), e.end());
+    }
+    const char* const expected[] = {"54(52(50(4f)))", "1b", "2a(29(01))", "15(14)", "58(57(56(4f)))"};
+    const auto listed = parse_top_level_blocks(built.data(), built.size(), ByteOrder::little,
+                                               kFirstBlockPosition, reader_block_depth);
+    ASSERT_EQ(listed.size(), std::size(expected));
+    for (size_t k = 0; k < listed.size(); ++k) EXPECT_EQ(shape(listed[k]), expected[k]) << k;
+
+    // The loader's tree of each sample session: every top-level block as the whole tree holds
+    // it, down to its type's depth.
+    int loaded = 0;
+    for (const char* f : {"goodplaylists2.ptf", "MetadataFields.ptx", "RegionTest.ptx",
+                          "TempoTimeKeySig.ptx", "TestPTX.ptx", "Fa_16_48.pts"}) {
+        SCOPED_TRACE(f);
+        PTFFormat p;
+        if (p.load(testsupport::corpus_file(f), 48000) != 0) continue;
+        ++loaded;
+        ASSERT_NE(p.block_tree(), nullptr);
+        const auto whole = parse_top_level_blocks(
+            p.bytes(), p.length(), p.big_endian() ? ByteOrder::big : ByteOrder::little);
+        const std::vector<SessionBlock>& kept = *p.block_tree();
+        ASSERT_EQ(kept.size(), whole.size());
+        for (size_t k = 0; k < whole.size(); ++k)
+            expect_same_above(whole[k], kept[k], reader_block_depth(whole[k].content_type));
+    }
+    EXPECT_GE(loaded, 5);
+}
+
 // ---- Linear block test ---------------------------------------------------------------------
 
 TEST(LinearScan, EndRuleAndContentType) {

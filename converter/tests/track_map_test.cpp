@@ -80,6 +80,38 @@ TEST(TrackMap, AnswersAndWalksAsAMapFilledTheSameWay) {
     }
 }
 
+// A value that counts how often one was made, moved and copied.
+struct Counted {
+    static inline int made = 0, moved = 0, copied = 0;
+    std::vector<int> held = {1, 2, 3};
+    Counted() { ++made; }
+    Counted(Counted&& other) noexcept : held(std::move(other.held)) { ++moved; }
+    Counted(const Counted& other) : held(other.held) { ++copied; }
+    Counted& operator=(Counted&&) = default;
+    Counted& operator=(const Counted&) = default;
+};
+
+TEST(TrackMap, EntriesMadeInTheirPlaceWithRoomReservedAreNeverMoved) {
+    TrackMap<Counted> table;
+    table.reserve(300);
+    // Rising, then some put in before the others, as a session's indexes come.
+    for (int k = 0; k < 300; ++k) {
+        const uint16_t key = static_cast<uint16_t>(k % 7 == 6 ? 5000 - k : 2 * k);
+        const auto made = table.try_emplace(table.end(), key);
+        EXPECT_EQ(made->first, key);
+        EXPECT_EQ(made->second.held, (std::vector<int>{1, 2, 3})) << key;
+    }
+    EXPECT_EQ(table.size(), 300u);
+    EXPECT_EQ(Counted::made, 300);
+    EXPECT_EQ(Counted::moved, 0);
+    EXPECT_EQ(Counted::copied, 0);
+    uint16_t before = 0;
+    for (const auto& [key, value] : table) {
+        EXPECT_LE(before, key);
+        before = key;
+    }
+}
+
 TEST(TrackMap, AnEmptyListFindsNothing) {
     const TrackMap<int> empty;
     EXPECT_TRUE(empty.empty());
