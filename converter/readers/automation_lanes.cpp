@@ -5,6 +5,7 @@
 
 #include "loader/block_container.h"
 #include "loader/byte_reader.h"
+#include "loader/byte_scan.h"
 #include "readers/block_lists.h"
 
 namespace {
@@ -87,11 +88,19 @@ std::vector<Container> lane_containers(const uint8_t* bytes, uint64_t length, Se
     return containers;
 }
 
-// The smallest container around the fader position `f`; null when none holds it.
+// The smallest container around the fader position `f`, the first of equal sizes; null when
+// none holds it. Only the containers starting before `f` can hold it, and one starting at s
+// holds it only with a size of at least f - s - 6: walking back from the last of them, the
+// search ends where that bound passes the smallest size found.
 const Container* container_around(const std::vector<Container>& containers, uint64_t f) {
+    auto it = std::lower_bound(containers.begin(), containers.end(), f,
+                               [](const Container& c, uint64_t at) { return c.start < at; });
     const Container* box = nullptr;
-    for (const Container& c : containers)
-        if (c.start < f && f < c.end && (!box || c.size < box->size)) box = &c;
+    while (it != containers.begin()) {
+        const Container& c = *--it;
+        if (box && f - c.start > box->size + 6) break;
+        if (f < c.end && (!box || c.size <= box->size)) box = &c;
+    }
     return box;
 }
 
@@ -101,9 +110,11 @@ void lane_region(const uint8_t* bytes, const Container& box, uint64_t& region_st
                  uint64_t& region_end) {
     region_start = box.start;
     region_end = box.end;
-    for (uint64_t q = box.start + 7; q + 11 < box.end; ++q) {
-        const uint64_t p = q - 7;
-        if (bytes[p] != kBlockMarker || bytes[q] != 0x0D || bytes[q + 1] != 0x26) continue;
+    if (box.end <= box.start + 18) return;
+    const uint64_t last = box.end - 18;  // the markers P with P + 18 < the container's end
+    for (uint64_t p = next_byte_at(bytes, box.start, last, kBlockMarker); p < last;
+         p = next_byte_at(bytes, p + 1, last, kBlockMarker)) {
+        if (bytes[p + 7] != 0x0D || bytes[p + 8] != 0x26) continue;
         const uint64_t size = le32(bytes + p + 3);
         if (size == 0) continue;
         if (p + 7 + size <= box.end) {
@@ -178,14 +189,11 @@ void read_automation_lanes(const uint8_t* bytes, uint64_t length, SessionMemo* m
         uint64_t region_start = 0, region_end = 0;
         lane_region(bytes, *box, region_start, region_end);
 
-        std::vector<uint64_t> lanes;
-        for (uint64_t p = region_start; p + 18 < region_end; ++p)
-            if (bytes[p] == kBlockMarker && bytes[p + 7] == 0x0A && bytes[p + 8] == 0x26)
-                lanes.push_back(p);
+        std::vector<uint64_t> lanes;  // every lane block of the region
         std::vector<uint64_t> main;
         std::vector<std::vector<uint64_t>> groups;
         bool nested = false;
-        collect_lane_blocks(bytes, length, region_start, region_end, main, groups, nested);
+        collect_lane_blocks(bytes, length, region_start, region_end, main, groups, nested, &lanes);
         if (nested) read_nested_lanes(bytes, length, *box, main, groups, strip, lanes);
         read_strip_lanes(bytes, length, lanes, groups, strip);
 

@@ -36,7 +36,9 @@ void read_breakpoints(const uint8_t* bytes, uint64_t length, uint64_t p, Automat
 // not past `end`) opens a group, in order; every 0x260a block lies in the first group whose
 // range holds it strictly inside (after the group's marker), or else in `main`. `nested` is
 // set when some group holds two or more lanes. The caller passes empty lists and a cleared
-// flag. Positions are block markers P.
+// flag. Positions are block markers P. `every`, when given, receives every lane block of the
+// range, wherever it lies, in position order.
 void collect_lane_blocks(const uint8_t* bytes, uint64_t length, uint64_t start, uint64_t end,
                          std::vector<uint64_t>& main,
-                         std::vector<std::vector<uint64_t>>& groups, bool& nested);
+                         std::vector<std::vector<uint64_t>>& groups, bool& nested,
+                         std::vector<uint64_t>* every = nullptr);

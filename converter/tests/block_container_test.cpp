@@ -678,6 +678,63 @@ TEST(LaneBlocks, LanesGoToTheFirstGroupHoldingThem) {
     EXPECT_GT(main[1], groups[0][1]);
 }
 
+// Each lane is named by the value it holds before its first point: the lists give, per layout,
+// the lanes of `main`, of every group in order and of the whole range.
+TEST(LaneBlocks, EachLaneLandsInOneListAndEveryLaneIsListedInOrder) {
+    struct Case {
+        const char* what;
+        BlockNode layout;
+        size_t cut;  // bytes left off the range's end
+        std::vector<int> main;
+        std::vector<std::vector<int>> groups;
+        std::vector<int> every;
+        bool nested;
+    };
+    const Case cases[] = {
+        {"lanes around and after groups",
+         block(0x260D, {0, 0}, {lane(1), lane_group({lane(2), lane(3)}), lane(4), lane_group({lane(5)})},
+               Bytes(20, 0)),
+         0, {1, 4}, {{2, 3}, {5}}, {1, 2, 3, 4, 5}, true},
+        {"a group inside a group: its lane goes to the outer one, opened first",
+         block(0x260D, {0, 0}, {lane_group({lane_group({lane(7)}), lane(8)}), lane(9)}, Bytes(20, 0)),
+         0, {9}, {{7, 8}, {}}, {7, 8, 9}, true},
+        {"one lane per group is not nested",
+         block(0x260D, {0, 0}, {lane_group({lane(1)}), lane_group({lane(2)})}, Bytes(20, 0)),
+         0, {}, {{1}, {2}}, {1, 2}, false},
+        {"a group the range cuts is no group: its lanes are main",
+         block(0x260D, {0, 0}, {lane(1), lane_group({lane(2), lane(3)})}, Bytes(1, 0)),
+         2, {1, 2, 3}, {}, {1, 2, 3}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Bytes buf = encode_block(c.layout);
+        std::vector<uint64_t> main, every;
+        std::vector<std::vector<uint64_t>> groups;
+        bool nested = false;
+        collect_lane_blocks(buf.data(), buf.size(), 0, buf.size() - c.cut, main, groups, nested,
+                            &every);
+        auto initials = [&](const std::vector<uint64_t>& at) {
+            std::vector<int> out;
+            for (uint64_t p : at) out.push_back(static_cast<int16_t>(buf[p + 35] | buf[p + 36] << 8));
+            return out;
+        };
+        EXPECT_EQ(initials(main), c.main);
+        ASSERT_EQ(groups.size(), c.groups.size());
+        for (size_t g = 0; g < groups.size(); ++g) EXPECT_EQ(initials(groups[g]), c.groups[g]);
+        EXPECT_EQ(initials(every), c.every);
+        EXPECT_EQ(nested, c.nested);
+    }
+    // A range too short for a lane block leaves the lists as they were.
+    const Bytes one = encode_block(lane(1));
+    std::vector<uint64_t> main, every;
+    std::vector<std::vector<uint64_t>> groups(1);
+    bool nested = false;
+    collect_lane_blocks(one.data(), one.size(), 0, 17, main, groups, nested, &every);
+    EXPECT_TRUE(main.empty());
+    EXPECT_TRUE(every.empty());
+    EXPECT_EQ(groups.size(), 1u);
+}
+
 TEST(FirstNonzero5, FirstByteThatIsNotZero) {
     const uint8_t zeros[5] = {0, 0, 0, 0, 0};
     const uint8_t some[5] = {0, 0, 7, 3, 0};
