@@ -172,6 +172,54 @@ void read_send_lanes(const uint8_t* bytes, uint64_t length, const HeaderLists& l
     }
 }
 
+// The input bus of the channel in [start, end): the first reference to a known index list,
+// a name of 1 to 80 printable bytes after its u32 length, then 0 and 42 (u32 each), the list's
+// value (two u32 halves) and its kind between zero bytes, outside the channel's outputs (the
+// `count` outputs at `outputs`, in position order): a position strictly inside an output is not
+// tried. Leaves the record as it is when there is none.
+void read_input_bus(const uint8_t* bytes, uint64_t start, uint64_t end, const BlockHeader* outputs,
+                    size_t count, const std::set<std::pair<uint64_t, uint32_t>>& known_lists,
+                    ChannelRecord& record) {
+    // True when q holds the reference.
+    auto take = [&](uint64_t q) {
+        const uint64_t tn = le32(bytes + q);
+        if (tn < 1 || tn > 80 || q + tn + 24 > end) return false;
+        if (!printable_run(bytes + q + 4, tn)) return false;
+        const uint64_t r = q + tn;
+        if (le32(bytes + r + 4) != 0 || le32(bytes + r + 8) != 42) return false;
+        if (bytes[r + 20] != 0 || bytes[r + 22] != 0 || bytes[r + 23] != 0) return false;
+        const uint32_t a = le32(bytes + r + 12);
+        const uint32_t b = le32(bytes + r + 16);
+        const uint32_t kind = bytes[r + 21];
+        const uint64_t value = static_cast<uint64_t>(a) | (static_cast<uint64_t>(b) << 32);
+        if (!known_lists.count({value, kind})) return false;
+        record.input_bus = text_of(bytes + q + 4, tn);
+        record.input_id_low = a;
+        record.input_id_high = b;
+        record.input_kind = static_cast<int32_t>(kind);
+        record.input_position = q;
+        return true;
+    };
+    size_t next = 0;          // the first output starting at or after q
+    uint64_t covered_to = 0;  // the furthest end of the outputs that start before q
+    uint64_t q = start;
+    while (q + 4 < end) {
+        while (next < count && outputs[next].position < q) {
+            covered_to = std::max(covered_to, outputs[next].end());
+            ++next;
+        }
+        if (q < covered_to) {
+            q = covered_to;
+            continue;
+        }
+        // No output starting before q reaches past it, and none starts before the next output's
+        // own position: up to that one (it included), every position is outside the outputs.
+        const uint64_t run_end = next < count ? std::min(end - 4, outputs[next].position + 1) : end - 4;
+        for (; q < run_end; ++q)
+            if (take(q)) return;
+    }
+}
+
 }  // namespace
 
 void read_plugin_inserts(const uint8_t* bytes, uint64_t length, SessionMemo* memo,
@@ -230,34 +278,8 @@ void read_plugin_inserts(const uint8_t* bytes, uint64_t length, SessionMemo* mem
             record.sends.push_back(std::move(send));
         }
 
-        // Input bus: a reference to a known index list outside the outputs.
-        size_t next_output = o_first;
-        uint64_t covered_to = 0;  // the furthest end of the outputs that start before q
-        for (uint64_t q = start; q + 4 < end; ++q) {
-            while (next_output < o_last && lists.outputs[next_output].position < q) {
-                covered_to = std::max(covered_to, lists.outputs[next_output].end());
-                ++next_output;
-            }
-            if (q < covered_to) continue;
-            const uint64_t tn = le32(bytes + q);
-            if (tn < 1 || tn > 80 || q + tn + 24 > end) continue;
-            if (!printable_run(bytes + q + 4, tn)) continue;
-            const uint64_t r = q + tn;
-            if (le32(bytes + r + 4) != 0 || le32(bytes + r + 8) != 42) continue;
-            if (bytes[r + 20] != 0 || bytes[r + 22] != 0 || bytes[r + 23] != 0) continue;
-            const uint32_t a = le32(bytes + r + 12);
-            const uint32_t b = le32(bytes + r + 16);
-            const uint32_t kind = bytes[r + 21];
-            const uint64_t value = static_cast<uint64_t>(a) | (static_cast<uint64_t>(b) << 32);
-            if (!known_lists.count({value, kind})) continue;
-            record.input_bus = text_of(bytes + q + 4, tn);
-            record.input_id_low = a;
-            record.input_id_high = b;
-            record.input_kind = static_cast<int32_t>(kind);
-            record.input_position = q;
-            break;
-        }
-
+        read_input_bus(bytes, start, end, lists.outputs.data() + o_first, o_last - o_first,
+                       known_lists, record);
         out.push_back(std::move(record));
     }
 }
