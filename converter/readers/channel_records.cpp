@@ -27,17 +27,19 @@ HeaderLists list_headers(const uint8_t* bytes, uint64_t length, SessionMemo* mem
     const uint64_t scan_end = length >= 8 ? length - 8 : 0;  // the positions p + 9 <= length
     // Every type listed is a 0x26xx content type: only the mixer blocks' marks are visited.
     for_each_mixer_mark(bytes, length, memo, scan_end, [&](uint64_t p) {
-        BlockHeader h;
-        if (!block_header_at(bytes, length, p, length, BlockEnd::may_equal_limit, h)) return;
-        switch (h.content_type) {
+        std::vector<BlockHeader>* list = nullptr;
+        switch (le16(bytes + p + 7)) {
         case 0x261b:
-        case 0x2621: lists.containers.push_back(h); break;
-        case 0x2619: lists.names.push_back(h); break;
-        case 0x260d: lists.outputs.push_back(h); break;
-        case 0x260e: lists.name_blocks.push_back(h); break;
-        case 0x260a: lists.lanes.push_back(h); break;
-        default: break;
+        case 0x2621: list = &lists.containers; break;
+        case 0x2619: list = &lists.names; break;
+        case 0x260d: list = &lists.outputs; break;
+        case 0x260e: list = &lists.name_blocks; break;
+        case 0x260a: list = &lists.lanes; break;
+        default: return;  // a block of no listed kind needs no header
         }
+        BlockHeader h;
+        if (block_header_at(bytes, length, p, length, BlockEnd::may_equal_limit, h))
+            list->push_back(h);
     });
     return lists;
 }
@@ -121,8 +123,9 @@ void read_lane(const uint8_t* bytes, uint64_t length, uint64_t p, AutomationLane
 // The lanes of one send: volume, mute and the pan sides, from the lane blocks of its output
 // block [q, end).
 void read_send_lanes(const uint8_t* bytes, uint64_t length, const HeaderLists& lists,
-                     const BlockHeader& output, const BlockHeader& container, SendRecord& send) {
-    const std::pair<size_t, size_t> listed = inside(lists.lanes, output.position, output.end());
+                     InsideFromLast& lanes_inside, const BlockHeader& output,
+                     const BlockHeader& container, SendRecord& send) {
+    const std::pair<size_t, size_t> listed = lanes_inside(output.position, output.end());
     const size_t s_first = listed.first, s_last = listed.second;
     std::vector<uint64_t> main;
     std::vector<std::vector<uint64_t>> groups;
@@ -236,6 +239,7 @@ void read_plugin_inserts(const uint8_t* bytes, uint64_t length, SessionMemo* mem
     // Room for a record of every container at once: the records are not moved as they grow.
     out.reserve(out.size() + lists.containers.size());
     InsideFromLast names_inside(lists.names), outputs_inside(lists.outputs);
+    InsideFromLast name_blocks_inside(lists.name_blocks), lanes_inside(lists.lanes);
     for (const BlockHeader& container : lists.containers) {
         const uint64_t start = container.position;
         const uint64_t end = container.end();
@@ -260,7 +264,7 @@ void read_plugin_inserts(const uint8_t* bytes, uint64_t length, SessionMemo* mem
             int32_t level = 0;
             uint8_t post = 0;
             if (!output_has_fader(bytes, length, output.position, level, post)) continue;
-            const auto [b_first, b_last] = inside(lists.name_blocks, output.position, output.end());
+            const auto [b_first, b_last] = name_blocks_inside(output.position, output.end());
             const bool has_name_block = b_first != b_last;
             std::string name =
                 has_name_block ? name_in_block(bytes, lists.name_blocks[b_first]) : std::string();
@@ -274,7 +278,7 @@ void read_plugin_inserts(const uint8_t* bytes, uint64_t length, SessionMemo* mem
             send.destination = std::move(name);
             send.gain_db = level / 10.0;
             send.post_fader = post;
-            read_send_lanes(bytes, length, lists, output, container, send);
+            read_send_lanes(bytes, length, lists, lanes_inside, output, container, send);
             record.sends.push_back(std::move(send));
         }
 
