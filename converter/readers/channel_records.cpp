@@ -128,12 +128,12 @@ void read_send_lanes(const uint8_t* bytes, uint64_t length, const HeaderLists& l
                      const BlockHeader& container, SendRecord& send) {
     const std::pair<size_t, size_t> listed = lanes_inside(output.position, output.end());
     const size_t s_first = listed.first, s_last = listed.second;
-    std::vector<uint64_t> main;
-    std::vector<std::vector<uint64_t>> groups;
-    bool nested = false;
-    collect_lane_blocks(bytes, length, output.position, output.end(), main, groups, nested);
+    RangeLanes found;
+    collect_range_lanes(bytes, length, output.position, output.end(), found);
+    const SmallList<uint64_t, 16>& main = found.main;
+    const size_t groups = found.group_count();
 
-    if (!nested) {
+    if (!found.nested) {
         const size_t count = s_last - s_first;
         auto lane_at = [&](size_t k) { return lists.lanes[s_first + k].position; };
         if (count > 0) read_lane(bytes, length, lane_at(0), send.volume_lane);
@@ -153,22 +153,22 @@ void read_send_lanes(const uint8_t* bytes, uint64_t length, const HeaderLists& l
 
     const bool c = classify_block(bytes, length, container.position, container.end()) == 1;
     bool hard_pair = true;
-    if (groups.size() >= 2 && groups[0].size() >= 2 && groups[1].size() >= 2) {
+    if (groups >= 2 && found.group_size(0) >= 2 && found.group_size(1) >= 2) {
         AutomationLane a, b;
-        read_breakpoints(bytes, length, groups[0][1], a);
-        read_breakpoints(bytes, length, groups[1][1], b);
+        read_breakpoints(bytes, length, found.group_lane(0, 1), a);
+        read_breakpoints(bytes, length, found.group_lane(1, 1), b);
         hard_pair = static_cast<int32_t>(a.initial) == -100 && static_cast<int32_t>(b.initial) == 100;
     }
     if (!main.empty()) read_lane(bytes, length, main[0], send.volume_lane);
     if (main.size() > 1) read_lane(bytes, length, main[1], send.mute_lane);
-    if (!groups.empty() && !groups[0].empty()) {
-        read_lane(bytes, length, groups[0][0], send.pan_lane);
+    if (groups >= 1 && found.group_size(0) != 0) {
+        read_lane(bytes, length, found.group_lane(0, 0), send.pan_lane);
         send.pan_left = static_cast<int32_t>(send.pan_lane.initial);
         send.pan_channels = 1;
     }
     if (!hard_pair && c) return;
-    if (groups.size() >= 2 && c && !groups[1].empty()) {
-        read_lane(bytes, length, groups[1][0], send.second_pan_lane);
+    if (groups >= 2 && c && found.group_size(1) != 0) {
+        read_lane(bytes, length, found.group_lane(1, 0), send.second_pan_lane);
         send.pan_right = static_cast<int32_t>(send.second_pan_lane.initial);
         send.pan_channels = 2;
     } else if (send.pan_channels == 1 && main.size() >= 3) {

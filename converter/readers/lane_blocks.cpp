@@ -24,13 +24,16 @@ void read_breakpoints(const uint8_t* bytes, uint64_t length, uint64_t p, Automat
     }
 }
 
-void collect_lane_blocks(const uint8_t* bytes, uint64_t length, uint64_t start, uint64_t end,
-                         std::vector<uint64_t>& main,
-                         std::vector<std::vector<uint64_t>>& groups, bool& nested,
-                         std::vector<uint64_t>* every) {
+void collect_range_lanes(const uint8_t* bytes, uint64_t length, uint64_t start, uint64_t end,
+                         RangeLanes& out) {
+    out.every.clear();
+    out.group_of.clear();
+    out.main.clear();
+    out.grouped.clear();
+    out.group_starts.clear();
+    out.nested = false;
     const uint64_t limit = std::min(length, end);
     if (start >= limit || limit - start <= 17) return;
-    groups.clear();
 
     // One pass over the block markers of the positions p with p + 18 < limit. A group opens at
     // its own marker, so every group starting before a lane has been seen by the time the lane
@@ -44,21 +47,45 @@ void collect_lane_blocks(const uint8_t* bytes, uint64_t length, uint64_t start, 
         const uint8_t low = bytes[p + 7];
         if (low == 0x0C) {
             const uint64_t size = le32(bytes + p + 3);
-            if (size != 0 && p + 7 + size <= end) {
-                group_ends.push_back(p + 7 + size);
-                groups.emplace_back();
-            }
+            if (size != 0 && p + 7 + size <= end) group_ends.push_back(p + 7 + size);
         } else if (low == 0x0A) {
             // Every group so far starts before p.
             while (first < group_ends.size() && group_ends[first] <= p) ++first;
-            if (first < group_ends.size())
-                groups[first].push_back(p);
-            else
-                main.push_back(p);
-            if (every) every->push_back(p);
+            const bool in_group = first < group_ends.size();
+            out.every.push_back(p);
+            out.group_of.push_back(in_group ? static_cast<int32_t>(first) : -1);
+            if (!in_group) out.main.push_back(p);
         }
         return true;
     });
-    for (const auto& g : groups)
-        if (g.size() >= 2) nested = true;
+
+    // The grouped lanes, group after group: each group's count, then each lane in its place.
+    const size_t groups = group_ends.size();
+    for (size_t g = 0; g <= groups; ++g) out.group_starts.push_back(0);
+    for (const int32_t g : out.group_of)
+        if (g >= 0) ++out.group_starts[static_cast<size_t>(g) + 1];
+    for (size_t g = 0; g < groups; ++g) {
+        if (out.group_starts[g + 1] >= 2) out.nested = true;
+        out.group_starts[g + 1] += out.group_starts[g];
+    }
+    for (uint32_t k = 0; k < out.group_starts[groups]; ++k) out.grouped.push_back(0);
+    SmallList<uint32_t, 8> next = out.group_starts;  // where each group's next lane goes
+    for (size_t k = 0; k < out.every.size(); ++k)
+        if (out.group_of[k] >= 0) out.grouped[next[static_cast<size_t>(out.group_of[k])]++] = out.every[k];
+}
+
+void collect_lane_blocks(const uint8_t* bytes, uint64_t length, uint64_t start, uint64_t end,
+                         std::vector<uint64_t>& main,
+                         std::vector<std::vector<uint64_t>>& groups, bool& nested,
+                         std::vector<uint64_t>* every) {
+    const uint64_t limit = std::min(length, end);
+    if (start >= limit || limit - start <= 17) return;
+    RangeLanes found;
+    collect_range_lanes(bytes, length, start, end, found);
+    main.insert(main.end(), found.main.begin(), found.main.end());
+    groups.assign(found.group_count(), {});
+    for (size_t g = 0; g < groups.size(); ++g)
+        for (size_t k = 0; k < found.group_size(g); ++k) groups[g].push_back(found.group_lane(g, k));
+    if (found.nested) nested = true;
+    if (every) every->insert(every->end(), found.every.begin(), found.every.end());
 }

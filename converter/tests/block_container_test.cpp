@@ -723,6 +723,24 @@ TEST(LaneBlocks, EachLaneLandsInOneListAndEveryLaneIsListedInOrder) {
         for (size_t g = 0; g < groups.size(); ++g) EXPECT_EQ(initials(groups[g]), c.groups[g]);
         EXPECT_EQ(initials(every), c.every);
         EXPECT_EQ(nested, c.nested);
+
+        // The same lanes held in the lists of one range, each lane also naming its group.
+        RangeLanes found;
+        collect_range_lanes(buf.data(), buf.size(), 0, buf.size() - c.cut, found);
+        EXPECT_EQ(initials(std::vector<uint64_t>(found.main.begin(), found.main.end())), c.main);
+        ASSERT_EQ(found.group_count(), c.groups.size());
+        for (size_t g = 0; g < found.group_count(); ++g) {
+            std::vector<uint64_t> lanes;
+            for (size_t k = 0; k < found.group_size(g); ++k) lanes.push_back(found.group_lane(g, k));
+            EXPECT_EQ(initials(lanes), c.groups[g]);
+            for (uint64_t p : lanes)
+                for (size_t k = 0; k < found.every.size(); ++k)
+                    if (found.every[k] == p) {
+                        EXPECT_EQ(found.group_of[k], static_cast<int32_t>(g));
+                    }
+        }
+        EXPECT_EQ(initials(std::vector<uint64_t>(found.every.begin(), found.every.end())), c.every);
+        EXPECT_EQ(found.nested, c.nested);
     }
     // A range too short for a lane block leaves the lists as they were.
     const Bytes one = encode_block(lane(1));
@@ -733,6 +751,14 @@ TEST(LaneBlocks, EachLaneLandsInOneListAndEveryLaneIsListedInOrder) {
     EXPECT_TRUE(main.empty());
     EXPECT_TRUE(every.empty());
     EXPECT_EQ(groups.size(), 1u);
+    // The lists of one range are emptied, whatever they held.
+    RangeLanes found;
+    collect_range_lanes(one.data(), one.size(), 0, one.size(), found);
+    ASSERT_EQ(found.every.size(), 1u);
+    collect_range_lanes(one.data(), one.size(), 0, 17, found);
+    EXPECT_TRUE(found.every.empty());
+    EXPECT_TRUE(found.main.empty());
+    EXPECT_EQ(found.group_count(), 0u);
 }
 
 TEST(FirstNonzero5, FirstByteThatIsNotZero) {
