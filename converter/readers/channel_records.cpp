@@ -1,4 +1,5 @@
 #include "readers/mixer_block_marks.h"
+#include "readers/mark_header.h"
 #include "readers/channel_records.h"
 
 #include <algorithm>
@@ -39,8 +40,7 @@ HeaderLists list_headers(const uint8_t* bytes, uint64_t length, SessionMemo* mem
         default: return;  // a block of no listed kind needs no header
         }
         BlockHeader h;
-        if (block_header_at(bytes, length, p, length, BlockEnd::may_equal_limit, h))
-            list->push_back(h);
+        if (header_at_mark(bytes, length, p, h)) list->push_back(h);
     });
     return lists;
 }

@@ -1,4 +1,5 @@
 #include "readers/mixer_block_marks.h"
+#include "readers/mark_header.h"
 #include "readers/track_lists.h"
 
 #include <algorithm>
@@ -78,7 +79,7 @@ TrackListBlocks track_list_blocks(const uint8_t* bytes, uint64_t length, Session
         const uint16_t t = le16(bytes + p + 7);
         if (t != 0x2619 && t != 0x251a && !is_strip_kind(t)) return;  // no header needed
         BlockHeader h;
-        if (!block_header_at(bytes, length, p, length, BlockEnd::may_equal_limit, h)) return;
+        if (!header_at_mark(bytes, length, p, h)) return;
         if (t == 0x2619) found.name_blocks.push_back(p);
         if (t == 0x261d) found.master_ranges.emplace_back(p, h.end());
         if (t == 0x251a || is_strip_kind(t)) found.listed.push_back({p, h.end(), t});

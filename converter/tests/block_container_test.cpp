@@ -11,6 +11,7 @@
 #include "loader/ptf_format.h"
 #include "loader/block_container.h"
 #include "readers/lane_blocks.h"
+#include "readers/mark_header.h"
 #include "support/session_builder.h"
 #include "support/test_paths.h"
 #include "readers/block_lists.h"
@@ -759,6 +760,38 @@ TEST(LaneBlocks, EachLaneLandsInOneListAndEveryLaneIsListedInOrder) {
     EXPECT_TRUE(found.every.empty());
     EXPECT_TRUE(found.main.empty());
     EXPECT_EQ(found.group_count(), 0u);
+}
+
+// At a position holding a block header, the header read at a mixer mark is the one the block
+// test gives with the buffer as its limit: none for a size of 0 or a block past the end.
+TEST(HeaderAtMark, AgreesWithTheBlockTestAtEveryHeader) {
+    struct Case {
+        const char* what;
+        uint32_t size;
+        size_t room;  // bytes of the buffer after the header's seven
+    } cases[] = {
+        {"a block inside the buffer", 4, 10},
+        {"a block ending at the buffer's end", 10, 10},
+        {"a block one byte past the end", 11, 10},
+        {"a size of 0", 0, 10},
+        {"a size far past the end", 0xFFFFFFF0u, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes b = {0x5A, 0x01, 0x00};
+        put_u32(b, c.size);
+        b.resize(7 + c.room, 0);
+        b[7] = 0x1B;
+        b[8] = 0x26;
+        BlockHeader want, got;
+        const bool found =
+            block_header_at(b.data(), b.size(), 0, b.size(), BlockEnd::may_equal_limit, want);
+        ASSERT_EQ(header_at_mark(b.data(), b.size(), 0, got), found);
+        if (!found) continue;
+        EXPECT_EQ(got.position, want.position);
+        EXPECT_EQ(got.size, want.size);
+        EXPECT_EQ(got.content_type, want.content_type);
+    }
 }
 
 TEST(FirstNonzero5, FirstByteThatIsNotZero) {
