@@ -218,7 +218,8 @@ void read_input_bus(const uint8_t* bytes, uint64_t start, uint64_t end, const Bl
         }
         // No output starting before q reaches past it, and none starts before the next output's
         // own position: up to that one (it included), every position is outside the outputs.
-        const uint64_t run_end = next < count ? std::min(end - 4, outputs[next].position + 1) : end - 4;
+        const uint64_t run_end =
+            next < count ? std::min(end - 4, outputs[next].position + 1) : end - 4;
         // Only a position holding a length from 1 to 80 is looked at.
         for (q = next_short_length(bytes, q, run_end, 1, 80); q < run_end;
              q = next_short_length(bytes, q + 1, run_end, 1, 80))

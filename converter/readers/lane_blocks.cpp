@@ -71,13 +71,13 @@ void collect_range_lanes(const uint8_t* bytes, uint64_t length, uint64_t start, 
     for (uint32_t k = 0; k < out.group_starts[groups]; ++k) out.grouped.push_back(0);
     SmallList<uint32_t, 8> next = out.group_starts;  // where each group's next lane goes
     for (size_t k = 0; k < out.every.size(); ++k)
-        if (out.group_of[k] >= 0) out.grouped[next[static_cast<size_t>(out.group_of[k])]++] = out.every[k];
+        if (out.group_of[k] >= 0)
+            out.grouped[next[static_cast<size_t>(out.group_of[k])]++] = out.every[k];
 }
 
 void collect_lane_blocks(const uint8_t* bytes, uint64_t length, uint64_t start, uint64_t end,
                          std::vector<uint64_t>& main,
-                         std::vector<std::vector<uint64_t>>& groups, bool& nested,
-                         std::vector<uint64_t>* every) {
+                         std::vector<std::vector<uint64_t>>& groups, bool& nested) {
     const uint64_t limit = std::min(length, end);
     if (start >= limit || limit - start <= 17) return;
     RangeLanes found;
@@ -85,7 +85,7 @@ void collect_lane_blocks(const uint8_t* bytes, uint64_t length, uint64_t start, 
     main.insert(main.end(), found.main.begin(), found.main.end());
     groups.assign(found.group_count(), {});
     for (size_t g = 0; g < groups.size(); ++g)
-        for (size_t k = 0; k < found.group_size(g); ++k) groups[g].push_back(found.group_lane(g, k));
+        for (size_t k = 0; k < found.group_size(g); ++k)
+            groups[g].push_back(found.group_lane(g, k));
     if (found.nested) nested = true;
-    if (every) every->insert(every->end(), found.every.begin(), found.every.end());
 }

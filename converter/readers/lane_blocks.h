@@ -59,9 +59,7 @@ void collect_range_lanes(const uint8_t* bytes, uint64_t length, uint64_t start, 
 // not past `end`) opens a group, in order; every 0x260a block lies in the first group whose
 // range holds it strictly inside (after the group's marker), or else in `main`. `nested` is
 // set when some group holds two or more lanes. The caller passes empty lists and a cleared
-// flag. Positions are block markers P. `every`, when given, receives every lane block of the
-// range, wherever it lies, in position order.
+// flag. Positions are block markers P.
 void collect_lane_blocks(const uint8_t* bytes, uint64_t length, uint64_t start, uint64_t end,
                          std::vector<uint64_t>& main,
-                         std::vector<std::vector<uint64_t>>& groups, bool& nested,
-                         std::vector<uint64_t>* every = nullptr);
+                         std::vector<std::vector<uint64_t>>& groups, bool& nested);

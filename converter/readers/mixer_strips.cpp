@@ -201,7 +201,8 @@ public:
         while ((found_.empty() || found_.back() < from) && scanned_to_ < last_header_) {
             const uint64_t q = next_type_low(bytes_, scanned_to_, last_header_, 0x0E);
             scanned_to_ = q < last_header_ ? q + 1 : last_header_;
-            if (q < last_header_ && bytes_[q + 2] == 0 && bytes_[q + 8] == 0x26) found_.push_back(q);
+            if (q < last_header_ && bytes_[q + 2] == 0 && bytes_[q + 8] == 0x26)
+                found_.push_back(q);
         }
         auto it = std::lower_bound(found_.begin(), found_.end(), from);
         return it == found_.end() ? nullptr : &*it;

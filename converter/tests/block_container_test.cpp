@@ -709,11 +709,10 @@ TEST(LaneBlocks, EachLaneLandsInOneListAndEveryLaneIsListedInOrder) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const Bytes buf = encode_block(c.layout);
-        std::vector<uint64_t> main, every;
+        std::vector<uint64_t> main;
         std::vector<std::vector<uint64_t>> groups;
         bool nested = false;
-        collect_lane_blocks(buf.data(), buf.size(), 0, buf.size() - c.cut, main, groups, nested,
-                            &every);
+        collect_lane_blocks(buf.data(), buf.size(), 0, buf.size() - c.cut, main, groups, nested);
         auto initials = [&](const std::vector<uint64_t>& at) {
             std::vector<int> out;
             for (uint64_t p : at) out.push_back(static_cast<int16_t>(buf[p + 35] | buf[p + 36] << 8));
@@ -722,7 +721,6 @@ TEST(LaneBlocks, EachLaneLandsInOneListAndEveryLaneIsListedInOrder) {
         EXPECT_EQ(initials(main), c.main);
         ASSERT_EQ(groups.size(), c.groups.size());
         for (size_t g = 0; g < groups.size(); ++g) EXPECT_EQ(initials(groups[g]), c.groups[g]);
-        EXPECT_EQ(initials(every), c.every);
         EXPECT_EQ(nested, c.nested);
 
         // The same lanes held in the lists of one range, each lane also naming its group.
@@ -745,12 +743,11 @@ TEST(LaneBlocks, EachLaneLandsInOneListAndEveryLaneIsListedInOrder) {
     }
     // A range too short for a lane block leaves the lists as they were.
     const Bytes one = encode_block(lane(1));
-    std::vector<uint64_t> main, every;
+    std::vector<uint64_t> main;
     std::vector<std::vector<uint64_t>> groups(1);
     bool nested = false;
-    collect_lane_blocks(one.data(), one.size(), 0, 17, main, groups, nested, &every);
+    collect_lane_blocks(one.data(), one.size(), 0, 17, main, groups, nested);
     EXPECT_TRUE(main.empty());
-    EXPECT_TRUE(every.empty());
     EXPECT_EQ(groups.size(), 1u);
     // The lists of one range are emptied, whatever they held.
     RangeLanes found;
