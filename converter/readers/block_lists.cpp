@@ -126,13 +126,11 @@ int classify_block(const uint8_t* bytes, uint64_t length, uint64_t start, uint64
         if (bytes[p] != 0x5A || bytes[p + 7] != 0x0D || bytes[p + 8] != 0x26) continue;
         const uint64_t size = le32(bytes + p + 3);
         if (size == 0 || p + 7 + size > end) return 0;
-        std::vector<uint64_t> main;
-        std::vector<std::vector<uint64_t>> groups;
-        bool nested = false;
-        collect_lane_blocks(bytes, length, p, p + 7 + size, main, groups, nested);
-        if (groups.size() < 2 || groups[1].empty()) return 0;
+        RangeLanes found;
+        collect_range_lanes(bytes, length, p, p + 7 + size, found);
+        if (found.group_count() < 2 || found.group_size(1) == 0) return 0;
         AutomationLane lane;
-        read_breakpoints(bytes, length, groups[1][0], lane);
+        read_breakpoints(bytes, length, found.group_lane(1, 0), lane);
         return lane.initial == 0.0 ? 0 : 1;  // a NaN counts as not 0.0
     }
     return 0;

@@ -1,4 +1,5 @@
 #include "readers/mixer_block_marks.h"
+#include "readers/mark_header.h"
 #include "readers/channel_records.h"
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include "loader/byte_reader.h"
 #include "readers/printable_text.h"
 #include "readers/block_lists.h"
+#include "readers/short_lengths.h"
 
 namespace {
 
@@ -27,17 +29,18 @@ HeaderLists list_headers(const uint8_t* bytes, uint64_t length, SessionMemo* mem
     const uint64_t scan_end = length >= 8 ? length - 8 : 0;  // the positions p + 9 <= length
     // Every type listed is a 0x26xx content type: only the mixer blocks' marks are visited.
     for_each_mixer_mark(bytes, length, memo, scan_end, [&](uint64_t p) {
-        BlockHeader h;
-        if (!block_header_at(bytes, length, p, length, BlockEnd::may_equal_limit, h)) return;
-        switch (h.content_type) {
+        std::vector<BlockHeader>* list = nullptr;
+        switch (le16(bytes + p + 7)) {
         case 0x261b:
-        case 0x2621: lists.containers.push_back(h); break;
-        case 0x2619: lists.names.push_back(h); break;
-        case 0x260d: lists.outputs.push_back(h); break;
-        case 0x260e: lists.name_blocks.push_back(h); break;
-        case 0x260a: lists.lanes.push_back(h); break;
-        default: break;
+        case 0x2621: list = &lists.containers; break;
+        case 0x2619: list = &lists.names; break;
+        case 0x260d: list = &lists.outputs; break;
+        case 0x260e: list = &lists.name_blocks; break;
+        case 0x260a: list = &lists.lanes; break;
+        default: return;  // a block of no listed kind needs no header
         }
+        BlockHeader h;
+        if (header_at_mark(bytes, length, p, h)) list->push_back(h);
     });
     return lists;
 }
@@ -121,15 +124,16 @@ void read_lane(const uint8_t* bytes, uint64_t length, uint64_t p, AutomationLane
 // The lanes of one send: volume, mute and the pan sides, from the lane blocks of its output
 // block [q, end).
 void read_send_lanes(const uint8_t* bytes, uint64_t length, const HeaderLists& lists,
-                     const BlockHeader& output, const BlockHeader& container, SendRecord& send) {
-    const std::pair<size_t, size_t> listed = inside(lists.lanes, output.position, output.end());
+                     InsideFromLast& lanes_inside, const BlockHeader& output,
+                     const BlockHeader& container, SendRecord& send) {
+    const std::pair<size_t, size_t> listed = lanes_inside(output.position, output.end());
     const size_t s_first = listed.first, s_last = listed.second;
-    std::vector<uint64_t> main;
-    std::vector<std::vector<uint64_t>> groups;
-    bool nested = false;
-    collect_lane_blocks(bytes, length, output.position, output.end(), main, groups, nested);
+    RangeLanes found;
+    collect_range_lanes(bytes, length, output.position, output.end(), found);
+    const SmallList<uint64_t, 16>& main = found.main;
+    const size_t groups = found.group_count();
 
-    if (!nested) {
+    if (!found.nested) {
         const size_t count = s_last - s_first;
         auto lane_at = [&](size_t k) { return lists.lanes[s_first + k].position; };
         if (count > 0) read_lane(bytes, length, lane_at(0), send.volume_lane);
@@ -149,26 +153,77 @@ void read_send_lanes(const uint8_t* bytes, uint64_t length, const HeaderLists& l
 
     const bool c = classify_block(bytes, length, container.position, container.end()) == 1;
     bool hard_pair = true;
-    if (groups.size() >= 2 && groups[0].size() >= 2 && groups[1].size() >= 2) {
+    if (groups >= 2 && found.group_size(0) >= 2 && found.group_size(1) >= 2) {
         AutomationLane a, b;
-        read_breakpoints(bytes, length, groups[0][1], a);
-        read_breakpoints(bytes, length, groups[1][1], b);
+        read_breakpoints(bytes, length, found.group_lane(0, 1), a);
+        read_breakpoints(bytes, length, found.group_lane(1, 1), b);
         hard_pair = static_cast<int32_t>(a.initial) == -100 && static_cast<int32_t>(b.initial) == 100;
     }
     if (!main.empty()) read_lane(bytes, length, main[0], send.volume_lane);
     if (main.size() > 1) read_lane(bytes, length, main[1], send.mute_lane);
-    if (!groups.empty() && !groups[0].empty()) {
-        read_lane(bytes, length, groups[0][0], send.pan_lane);
+    if (groups >= 1 && found.group_size(0) != 0) {
+        read_lane(bytes, length, found.group_lane(0, 0), send.pan_lane);
         send.pan_left = static_cast<int32_t>(send.pan_lane.initial);
         send.pan_channels = 1;
     }
     if (!hard_pair && c) return;
-    if (groups.size() >= 2 && c && !groups[1].empty()) {
-        read_lane(bytes, length, groups[1][0], send.second_pan_lane);
+    if (groups >= 2 && c && found.group_size(1) != 0) {
+        read_lane(bytes, length, found.group_lane(1, 0), send.second_pan_lane);
         send.pan_right = static_cast<int32_t>(send.second_pan_lane.initial);
         send.pan_channels = 2;
     } else if (send.pan_channels == 1 && main.size() >= 3) {
         send.pan_channels = 2;
+    }
+}
+
+// The input bus of the channel in [start, end): the first reference to a known index list,
+// a name of 1 to 80 printable bytes after its u32 length, then 0 and 42 (u32 each), the list's
+// value (two u32 halves) and its kind between zero bytes, outside the channel's outputs (the
+// `count` outputs at `outputs`, in position order): a position strictly inside an output is not
+// tried. Leaves the record as it is when there is none.
+void read_input_bus(const uint8_t* bytes, uint64_t start, uint64_t end, const BlockHeader* outputs,
+                    size_t count, const std::set<std::pair<uint64_t, uint32_t>>& known_lists,
+                    ChannelRecord& record) {
+    // True when q holds the reference.
+    auto take = [&](uint64_t q) {
+        const uint64_t tn = le32(bytes + q);
+        if (tn < 1 || tn > 80 || q + tn + 24 > end) return false;
+        if (!printable_run(bytes + q + 4, tn)) return false;
+        const uint64_t r = q + tn;
+        if (le32(bytes + r + 4) != 0 || le32(bytes + r + 8) != 42) return false;
+        if (bytes[r + 20] != 0 || bytes[r + 22] != 0 || bytes[r + 23] != 0) return false;
+        const uint32_t a = le32(bytes + r + 12);
+        const uint32_t b = le32(bytes + r + 16);
+        const uint32_t kind = bytes[r + 21];
+        const uint64_t value = static_cast<uint64_t>(a) | (static_cast<uint64_t>(b) << 32);
+        if (!known_lists.count({value, kind})) return false;
+        record.input_bus = text_of(bytes + q + 4, tn);
+        record.input_id_low = a;
+        record.input_id_high = b;
+        record.input_kind = static_cast<int32_t>(kind);
+        record.input_position = q;
+        return true;
+    };
+    size_t next = 0;          // the first output starting at or after q
+    uint64_t covered_to = 0;  // the furthest end of the outputs that start before q
+    uint64_t q = start;
+    while (q + 4 < end) {
+        while (next < count && outputs[next].position < q) {
+            covered_to = std::max(covered_to, outputs[next].end());
+            ++next;
+        }
+        if (q < covered_to) {
+            q = covered_to;
+            continue;
+        }
+        // No output starting before q reaches past it, and none starts before the next output's
+        // own position: up to that one (it included), every position is outside the outputs.
+        const uint64_t run_end =
+            next < count ? std::min(end - 4, outputs[next].position + 1) : end - 4;
+        // Only a position holding a length from 1 to 80 is looked at.
+        for (q = next_short_length(bytes, q, run_end, 1, 80); q < run_end;
+             q = next_short_length(bytes, q + 1, run_end, 1, 80))
+            if (take(q)) return;
     }
 }
 
@@ -188,6 +243,7 @@ void read_plugin_inserts(const uint8_t* bytes, uint64_t length, SessionMemo* mem
     // Room for a record of every container at once: the records are not moved as they grow.
     out.reserve(out.size() + lists.containers.size());
     InsideFromLast names_inside(lists.names), outputs_inside(lists.outputs);
+    InsideFromLast name_blocks_inside(lists.name_blocks), lanes_inside(lists.lanes);
     for (const BlockHeader& container : lists.containers) {
         const uint64_t start = container.position;
         const uint64_t end = container.end();
@@ -212,7 +268,7 @@ void read_plugin_inserts(const uint8_t* bytes, uint64_t length, SessionMemo* mem
             int32_t level = 0;
             uint8_t post = 0;
             if (!output_has_fader(bytes, length, output.position, level, post)) continue;
-            const auto [b_first, b_last] = inside(lists.name_blocks, output.position, output.end());
+            const auto [b_first, b_last] = name_blocks_inside(output.position, output.end());
             const bool has_name_block = b_first != b_last;
             std::string name =
                 has_name_block ? name_in_block(bytes, lists.name_blocks[b_first]) : std::string();
@@ -226,38 +282,12 @@ void read_plugin_inserts(const uint8_t* bytes, uint64_t length, SessionMemo* mem
             send.destination = std::move(name);
             send.gain_db = level / 10.0;
             send.post_fader = post;
-            read_send_lanes(bytes, length, lists, output, container, send);
+            read_send_lanes(bytes, length, lists, lanes_inside, output, container, send);
             record.sends.push_back(std::move(send));
         }
 
-        // Input bus: a reference to a known index list outside the outputs.
-        size_t next_output = o_first;
-        uint64_t covered_to = 0;  // the furthest end of the outputs that start before q
-        for (uint64_t q = start; q + 4 < end; ++q) {
-            while (next_output < o_last && lists.outputs[next_output].position < q) {
-                covered_to = std::max(covered_to, lists.outputs[next_output].end());
-                ++next_output;
-            }
-            if (q < covered_to) continue;
-            const uint64_t tn = le32(bytes + q);
-            if (tn < 1 || tn > 80 || q + tn + 24 > end) continue;
-            if (!printable_run(bytes + q + 4, tn)) continue;
-            const uint64_t r = q + tn;
-            if (le32(bytes + r + 4) != 0 || le32(bytes + r + 8) != 42) continue;
-            if (bytes[r + 20] != 0 || bytes[r + 22] != 0 || bytes[r + 23] != 0) continue;
-            const uint32_t a = le32(bytes + r + 12);
-            const uint32_t b = le32(bytes + r + 16);
-            const uint32_t kind = bytes[r + 21];
-            const uint64_t value = static_cast<uint64_t>(a) | (static_cast<uint64_t>(b) << 32);
-            if (!known_lists.count({value, kind})) continue;
-            record.input_bus = text_of(bytes + q + 4, tn);
-            record.input_id_low = a;
-            record.input_id_high = b;
-            record.input_kind = static_cast<int32_t>(kind);
-            record.input_position = q;
-            break;
-        }
-
+        read_input_bus(bytes, start, end, lists.outputs.data() + o_first, o_last - o_first,
+                       known_lists, record);
         out.push_back(std::move(record));
     }
 }

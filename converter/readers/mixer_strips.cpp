@@ -189,28 +189,43 @@ std::string nearest_bus_name(const uint8_t* bytes, uint64_t length, uint64_t f,
     return best ? *best : std::string();
 }
 
-// Positions of every 0x260e header, for the enclosure test of each fader block.
-std::vector<uint64_t> name_block_positions(const uint8_t* bytes, uint64_t length) {
-    std::vector<uint64_t> name_blocks;
-    const uint64_t last_header = length - 8;  // the positions q with q + 9 <= length
-    for (uint64_t q = next_type_low(bytes, 0, last_header, 0x0E); q < last_header;
-         q = next_type_low(bytes, q + 1, last_header, 0x0E))
-        if (bytes[q + 2] == 0 && bytes[q + 7] == 0x0E && bytes[q + 8] == 0x26)
-            name_blocks.push_back(q);
-    return name_blocks;
-}
+// The positions of the 0x260e headers, for the enclosure test of each fader block: found from
+// the buffer's start on only as far as a test asks, so a session whose faders all lie before
+// its clips' records is not searched to its end, and one without a fader not at all.
+class NameBlocks {
+public:
+    NameBlocks(const uint8_t* bytes, uint64_t length) : bytes_(bytes), last_header_(length - 8) {}
+
+    // The first position at or after `from` (the positions q with q + 9 <= length), or null.
+    const uint64_t* first_at_or_after(uint64_t from) {
+        while ((found_.empty() || found_.back() < from) && scanned_to_ < last_header_) {
+            const uint64_t q = next_type_low(bytes_, scanned_to_, last_header_, 0x0E);
+            scanned_to_ = q < last_header_ ? q + 1 : last_header_;
+            if (q < last_header_ && bytes_[q + 2] == 0 && bytes_[q + 8] == 0x26)
+                found_.push_back(q);
+        }
+        auto it = std::lower_bound(found_.begin(), found_.end(), from);
+        return it == found_.end() ? nullptr : &*it;
+    }
+
+private:
+    const uint8_t* bytes_;
+    uint64_t last_header_;   // the positions q with q + 9 <= length lie below it
+    uint64_t scanned_to_ = 0;  // every position below it has been tested
+    std::vector<uint64_t> found_;
+};
 
 // Plain fader: the block at `p` sits in an output block (0x260d at P-9) that holds no name
 // block (0x260e) after it.
 bool is_plain_fader(const uint8_t* bytes, uint64_t length, uint64_t p, uint64_t block_end,
-                    const std::vector<uint64_t>& name_blocks) {
+                    NameBlocks& name_blocks) {
     if (p < 9 || bytes[p - 9] != kBlockMarker || bytes[p - 7] != 0 ||
         type_at(bytes, p - 9) != 0x260d)
         return false;
     const uint64_t container_end =
         std::min<uint64_t>(p - 9 + 7 + static_cast<uint64_t>(le32(bytes + p - 6)), length);
-    auto it = std::lower_bound(name_blocks.begin(), name_blocks.end(), block_end);
-    return !(it != name_blocks.end() && *it + 9 <= container_end);
+    const uint64_t* q = name_blocks.first_at_or_after(block_end);
+    return !(q && *q + 9 <= container_end);
 }
 
 // The strip rows bound to the names, and the names stored in the session, that say whose a
@@ -254,7 +269,7 @@ struct FaderOwners {
 // Every fader block with its owner; a plain fader only for an owner that has none yet.
 std::vector<AcceptedFader> accepted_faders(const uint8_t* bytes, uint64_t length, SessionMemo* memo,
                                            FaderOwners& owners, size_t name_count) {
-    const std::vector<uint64_t> name_blocks = name_block_positions(bytes, length);
+    NameBlocks name_blocks(bytes, length);
     std::vector<AcceptedFader> accepted;
     std::vector<bool> owns(name_count, false);
     const uint64_t last_fader = length - 26;  // the positions p with p + 27 <= length

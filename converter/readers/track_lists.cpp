@@ -1,4 +1,5 @@
 #include "readers/mixer_block_marks.h"
+#include "readers/mark_header.h"
 #include "readers/track_lists.h"
 
 #include <algorithm>
@@ -75,9 +76,10 @@ TrackListBlocks track_list_blocks(const uint8_t* bytes, uint64_t length, Session
         if (bytes[p + 8] != 0x26 && bytes[p + 8] != 0x25) return;
         if (bytes[p + 2] == 0 && bytes[p + 7] == 0x27 && bytes[p + 8] == 0x26)
             found.active_marks.push_back(p);
+        const uint16_t t = le16(bytes + p + 7);
+        if (t != 0x2619 && t != 0x251a && !is_strip_kind(t)) return;  // no header needed
         BlockHeader h;
-        if (!block_header_at(bytes, length, p, length, BlockEnd::may_equal_limit, h)) return;
-        const uint16_t t = h.content_type;
+        if (!header_at_mark(bytes, length, p, h)) return;
         if (t == 0x2619) found.name_blocks.push_back(p);
         if (t == 0x261d) found.master_ranges.emplace_back(p, h.end());
         if (t == 0x251a || is_strip_kind(t)) found.listed.push_back({p, h.end(), t});
@@ -87,13 +89,15 @@ TrackListBlocks track_list_blocks(const uint8_t* bytes, uint64_t length, Session
 
 // The strip of block `l`: its name from the first 0x2619 block strictly inside it (later ones
 // are not tried), and inactive when the first 0x2627 block inside it follows a zero byte.
+// `name_block` is the first 0x2619 block after the strip's start and `active` the first 0x2627
+// block at or after it, null when there is none.
 StripListEntry listed_strip(const uint8_t* bytes, uint64_t length, const ListedBlock& l,
-                            const TrackListBlocks& found) {
+                            const uint64_t* name_block, const uint64_t* active) {
     StripListEntry s;
     s.start = l.pos;
     s.end = l.end;
     s.kind = l.type;
-    if (const uint64_t* m = first_at_or_after(found.name_blocks, s.start + 1)) {
+    if (const uint64_t* m = name_block) {
         if (*m < s.end) {
             const uint64_t n = u32_at(bytes, length, *m + 9);
             if (n >= 1 && n <= 80 && *m + 13 + n <= length && printable_run(bytes + *m + 13, n))
@@ -101,10 +105,17 @@ StripListEntry listed_strip(const uint8_t* bytes, uint64_t length, const ListedB
         }
     }
     const uint64_t limit = std::min(s.end, length);
-    if (const uint64_t* a = first_at_or_after(found.active_marks, s.start)) {
+    if (const uint64_t* a = active) {
         if (*a + 9 < limit && *a > s.start && bytes[*a - 1] == 0) s.strip_flag = 0;
     }
     return s;
+}
+
+// The first position of `sorted` at or after `from`, for `from`s that never go back: sought on
+// from `at`, the index of the previous answer; null when there is none.
+const uint64_t* next_at_or_after(const std::vector<uint64_t>& sorted, uint64_t from, size_t& at) {
+    while (at < sorted.size() && sorted[at] < from) ++at;
+    return at < sorted.size() ? &sorted[at] : nullptr;
 }
 
 // The strips and the list names, in position order; tracks inside the master are left out.
@@ -115,6 +126,9 @@ void read_listed_strips(const uint8_t* bytes, uint64_t length, SessionMemo* memo
     strips.reserve(strips.size() + found.listed.size());
     size_t next_range = 0;
     uint64_t reach = 0;  // furthest end of the master ranges that start before the position
+    // The blocks are listed in position order: the name blocks and active marks after each
+    // are found on from the previous strip's.
+    size_t next_name = 0, next_active = 0;
     for (const ListedBlock& l : found.listed) {
         while (next_range < found.master_ranges.size() &&
                found.master_ranges[next_range].first < l.pos) {
@@ -129,7 +143,9 @@ void read_listed_strips(const uint8_t* bytes, uint64_t length, SessionMemo* memo
         }
         if (!is_strip_kind(l.type)) continue;
         if (l.type == kStripTrack && l.pos < reach) continue;  // a track inside the master
-        strips.push_back(listed_strip(bytes, length, l, found));
+        strips.push_back(listed_strip(bytes, length, l,
+                                      next_at_or_after(found.name_blocks, l.pos + 1, next_name),
+                                      next_at_or_after(found.active_marks, l.pos, next_active)));
     }
 }
 
@@ -144,7 +160,7 @@ void decode_track_lists_once(const uint8_t* bytes, uint64_t length, SessionMemo*
     if (names_fitted) *names_fitted = fitted ? 1 : 0;
     if (!fitted) return;
     for (size_t i = 0; i < count; ++i)
-        if (!names[i].empty()) strips[first_new + i].list_name = names[i];
+        if (!names[i].empty()) strips[first_new + i].list_name = std::move(names[i]);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "loader/ptf_format.h"
 #include "loader/block_container.h"
 #include "readers/lane_blocks.h"
+#include "readers/mark_header.h"
 #include "support/session_builder.h"
 #include "support/test_paths.h"
 #include "readers/block_lists.h"
@@ -716,6 +717,118 @@ TEST(LaneBlocks, LanesGoToTheFirstGroupHoldingThem) {
     EXPECT_TRUE(nested);
     EXPECT_LT(main[0], groups[0][0]);
     EXPECT_GT(main[1], groups[0][1]);
+}
+
+// Each lane is named by the value it holds before its first point: the lists give, per layout,
+// the lanes of `main`, of every group in order and of the whole range.
+TEST(LaneBlocks, EachLaneLandsInOneListAndEveryLaneIsListedInOrder) {
+    struct Case {
+        const char* what;
+        BlockNode layout;
+        size_t cut;  // bytes left off the range's end
+        std::vector<int> main;
+        std::vector<std::vector<int>> groups;
+        std::vector<int> every;
+        bool nested;
+    };
+    const Case cases[] = {
+        {"lanes around and after groups",
+         block(0x260D, {0, 0}, {lane(1), lane_group({lane(2), lane(3)}), lane(4), lane_group({lane(5)})},
+               Bytes(20, 0)),
+         0, {1, 4}, {{2, 3}, {5}}, {1, 2, 3, 4, 5}, true},
+        {"a group inside a group: its lane goes to the outer one, opened first",
+         block(0x260D, {0, 0}, {lane_group({lane_group({lane(7)}), lane(8)}), lane(9)}, Bytes(20, 0)),
+         0, {9}, {{7, 8}, {}}, {7, 8, 9}, true},
+        {"one lane per group is not nested",
+         block(0x260D, {0, 0}, {lane_group({lane(1)}), lane_group({lane(2)})}, Bytes(20, 0)),
+         0, {}, {{1}, {2}}, {1, 2}, false},
+        {"a group the range cuts is no group: its lanes are main",
+         block(0x260D, {0, 0}, {lane(1), lane_group({lane(2), lane(3)})}, Bytes(1, 0)),
+         2, {1, 2, 3}, {}, {1, 2, 3}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Bytes buf = encode_block(c.layout);
+        std::vector<uint64_t> main;
+        std::vector<std::vector<uint64_t>> groups;
+        bool nested = false;
+        collect_lane_blocks(buf.data(), buf.size(), 0, buf.size() - c.cut, main, groups, nested);
+        auto initials = [&](const std::vector<uint64_t>& at) {
+            std::vector<int> out;
+            for (uint64_t p : at) out.push_back(static_cast<int16_t>(buf[p + 35] | buf[p + 36] << 8));
+            return out;
+        };
+        EXPECT_EQ(initials(main), c.main);
+        ASSERT_EQ(groups.size(), c.groups.size());
+        for (size_t g = 0; g < groups.size(); ++g) EXPECT_EQ(initials(groups[g]), c.groups[g]);
+        EXPECT_EQ(nested, c.nested);
+
+        // The same lanes held in the lists of one range, each lane also naming its group.
+        RangeLanes found;
+        collect_range_lanes(buf.data(), buf.size(), 0, buf.size() - c.cut, found);
+        EXPECT_EQ(initials(std::vector<uint64_t>(found.main.begin(), found.main.end())), c.main);
+        ASSERT_EQ(found.group_count(), c.groups.size());
+        for (size_t g = 0; g < found.group_count(); ++g) {
+            std::vector<uint64_t> lanes;
+            for (size_t k = 0; k < found.group_size(g); ++k) lanes.push_back(found.group_lane(g, k));
+            EXPECT_EQ(initials(lanes), c.groups[g]);
+            for (uint64_t p : lanes)
+                for (size_t k = 0; k < found.every.size(); ++k)
+                    if (found.every[k] == p) {
+                        EXPECT_EQ(found.group_of[k], static_cast<int32_t>(g));
+                    }
+        }
+        EXPECT_EQ(initials(std::vector<uint64_t>(found.every.begin(), found.every.end())), c.every);
+        EXPECT_EQ(found.nested, c.nested);
+    }
+    // A range too short for a lane block leaves the lists as they were.
+    const Bytes one = encode_block(lane(1));
+    std::vector<uint64_t> main;
+    std::vector<std::vector<uint64_t>> groups(1);
+    bool nested = false;
+    collect_lane_blocks(one.data(), one.size(), 0, 17, main, groups, nested);
+    EXPECT_TRUE(main.empty());
+    EXPECT_EQ(groups.size(), 1u);
+    // The lists of one range are emptied, whatever they held.
+    RangeLanes found;
+    collect_range_lanes(one.data(), one.size(), 0, one.size(), found);
+    ASSERT_EQ(found.every.size(), 1u);
+    collect_range_lanes(one.data(), one.size(), 0, 17, found);
+    EXPECT_TRUE(found.every.empty());
+    EXPECT_TRUE(found.main.empty());
+    EXPECT_EQ(found.group_count(), 0u);
+}
+
+// At a position holding a block header, the header read at a mixer mark is the one the block
+// test gives with the buffer as its limit: none for a size of 0 or a block past the end.
+TEST(HeaderAtMark, AgreesWithTheBlockTestAtEveryHeader) {
+    struct Case {
+        const char* what;
+        uint32_t size;
+        size_t room;  // bytes of the buffer after the header's seven
+    } cases[] = {
+        {"a block inside the buffer", 4, 10},
+        {"a block ending at the buffer's end", 10, 10},
+        {"a block one byte past the end", 11, 10},
+        {"a size of 0", 0, 10},
+        {"a size far past the end", 0xFFFFFFF0u, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes b = {0x5A, 0x01, 0x00};
+        put_u32(b, c.size);
+        b.resize(7 + c.room, 0);
+        b[7] = 0x1B;
+        b[8] = 0x26;
+        BlockHeader want, got;
+        const bool found =
+            block_header_at(b.data(), b.size(), 0, b.size(), BlockEnd::may_equal_limit, want);
+        ASSERT_EQ(header_at_mark(b.data(), b.size(), 0, got), found);
+        if (!found) continue;
+        EXPECT_EQ(got.position, want.position);
+        EXPECT_EQ(got.size, want.size);
+        EXPECT_EQ(got.content_type, want.content_type);
+    }
 }
 
 TEST(FirstNonzero5, FirstByteThatIsNotZero) {

@@ -91,6 +91,47 @@ TEST(ChannelRecords, InputReferenceToAnUnknownListIsNotAnInput) {
     EXPECT_EQ(channels[0].input_kind, -1);
 }
 
+// Where the reference to a known list lies decides whether it is the channel's input: only
+// outside the outputs (a block between two outputs, the container's own bytes) does it count.
+TEST(ChannelRecords, InputReferenceCountsOnlyOutsideTheOutputs) {
+    const std::string verb = "Verb";
+    auto main_output = [&](std::vector<BlockNode> rest = {}) {
+        return output_node(fader_node(0), &kMain, std::move(rest));
+    };
+    auto send = [&](std::vector<BlockNode> rest = {}) {
+        return output_node(fader_node(-65), &verb, std::move(rest));
+    };
+    auto reference = [](uint32_t high) { return raw_node(input_reference("Bus 3-4", 5, high, 2)); };
+    struct Case {
+        const char* what;
+        std::vector<BlockNode> outputs;
+        Bytes trailer;
+        int32_t kind;   // -1: no input
+        uint32_t high;  // the list taken
+    };
+    const Case cases[] = {
+        {"inside the main output", {main_output({reference(7)}), send()}, {}, -1, 0},
+        {"inside a send", {main_output(), send({reference(7)})}, {}, -1, 0},
+        {"between the main output and a send", {main_output(), reference(7), send()}, {}, 2, 7},
+        {"inside an output, and again after the outputs",
+         {main_output({reference(7)}), send()}, input_reference("Bus 3-4", 5, 9, 2), 2, 9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Bytes s = session_with({
+            index_list_node(2, "Bus 3-4", {3, 4}, 0x0000000700000005ull),
+            index_list_node(2, "Bus 3-4", {3, 4}, 0x0000000900000005ull),
+            channel(0x261b, "Vox", c.outputs, c.trailer),
+        });
+        std::vector<ChannelRecord> channels;
+        read_plugin_inserts(s.data(), s.size(), nullptr, channels);
+        ASSERT_EQ(channels.size(), 1u);
+        EXPECT_EQ(channels[0].input_kind, c.kind);
+        EXPECT_EQ(channels[0].input_id_high, c.high);
+        EXPECT_EQ(channels[0].sends.size(), 1u);
+    }
+}
+
 TEST(ChannelRecords, SendLanesWithoutGroups) {
     const std::string verb = "Verb";
     const Bytes s = session_with({channel(
