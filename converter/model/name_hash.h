@@ -49,3 +49,11 @@ inline size_t name_hash(std::string_view name) {
         tail = at[0] | (uint64_t{at[left / 2]} << 8) | (uint64_t{at[left - 1]} << 16);
     return static_cast<size_t>(mix(hash ^ tail));
 }
+
+// A name with its hash, worked out once for a name asked of several tables that hash alike
+// (a track's name is asked of a dozen as its rows are written).
+struct HashedName {
+    explicit HashedName(std::string_view name) : text(name), hash(name_hash(name)) {}
+    std::string_view text;
+    size_t hash;
+};

@@ -59,8 +59,23 @@ public:
     // The entry under `name` (its name and value); null when there is none.
     const Entry* entry(std::string_view name) const {
         if (entries_.empty()) return nullptr;
-        const uint32_t at = slots_[slot_of(name, hash_of(name))];
+        return entry(HashedName(name));
+    }
+    // The same for a name hashed already; an empty table is not searched.
+    const Entry* entry(const HashedName& name) const {
+        if (entries_.empty()) return nullptr;
+        const uint32_t at = slots_[slot_of(name.text, name.hash)];
         return at == kEmpty ? nullptr : &entries_[at];
+    }
+    const T* find(const HashedName& name) const {
+        const Entry* found = entry(name);
+        return found ? &found->value : nullptr;
+    }
+    // The value under `first`, else under `second`; `second` is not asked when it is the
+    // same name.
+    const T* find_either(const HashedName& first, const HashedName& second) const {
+        const T* found = find(first);
+        return found || second.text == first.text ? found : find(second);
     }
     // The value under `name`; null when there is none.
     const T* find(std::string_view name) const {

@@ -12,44 +12,72 @@
 #include <vector>
 
 #include "model/session_model.h"
-#include "phases/name_groups.h"
+#include "model/name_hash.h"
 
-// The entries of one map by name (each name once, as the map holds it).
+// The entries of one map by name (each name once, as the map holds it), found by the name's
+// hash: a name hashed once is asked of every table.
 template <class T>
 class NamedEntries {
 public:
     using Entry = std::pair<const std::string, T>;
 
     explicit NamedEntries(const std::map<std::string, T>& table) {
+        if (table.empty()) return;
+        size_t room = 16;
+        while (room < 2 * table.size()) room *= 2;
+        mask_ = room - 1;
+        slots_.assign(room, kNone);
         entries_.reserve(table.size());
-        for (const Entry& entry : table) entries_.push_back(&entry);
-        groups_ = NameGroups(entries_.size(), KeyOf{entries_}, false);
+        hashes_.reserve(table.size());
+        for (const Entry& entry : table) {
+            const size_t hash = name_hash(entry.first);
+            size_t slot = hash & mask_;
+            while (slots_[slot] != kNone) slot = (slot + 1) & mask_;  // a map's names differ
+            slots_[slot] = static_cast<uint32_t>(entries_.size());
+            entries_.push_back(&entry);
+            hashes_.push_back(static_cast<uint32_t>(hash));
+        }
     }
 
-    // The map's entry under `name`; null when there is none.
+    // The map's entry under `name`; null when there is none. An empty map is not searched.
+    const Entry* entry(const HashedName& name) const {
+        if (slots_.empty()) return nullptr;
+        const uint32_t short_hash = static_cast<uint32_t>(name.hash);
+        for (size_t slot = name.hash & mask_;; slot = (slot + 1) & mask_) {
+            const uint32_t at = slots_[slot];
+            if (at == kNone) return nullptr;
+            if (hashes_[at] == short_hash && entries_[at]->first == name.text) return entries_[at];
+        }
+    }
     const Entry* entry(const std::string& name) const {
-        const uint32_t k = groups_.first(name, KeyOf{entries_});
-        return k == NameGroups::kNone ? nullptr : entries_[k];
+        return slots_.empty() ? nullptr : entry(HashedName(name));
     }
     // Its value; null when there is none.
+    const T* find(const HashedName& name) const {
+        const Entry* found = entry(name);
+        return found ? &found->second : nullptr;
+    }
     const T* find(const std::string& name) const {
         const Entry* found = entry(name);
         return found ? &found->second : nullptr;
     }
     // The value under `first`, else under `second`; null when neither. A track's name and its
     // strip name are most often one name, looked up once.
-    const T* find_either(const std::string& first, const std::string& second) const {
+    const T* find_either(const HashedName& first, const HashedName& second) const {
         const T* found = find(first);
-        return found || second == first ? found : find(second);
+        return found || second.text == first.text ? found : find(second);
+    }
+    const T* find_either(const std::string& first, const std::string& second) const {
+        if (slots_.empty()) return nullptr;
+        return find_either(HashedName(first), HashedName(second));
     }
 
 private:
-    struct KeyOf {
-        const std::vector<const Entry*>& entries;
-        const std::string& operator()(size_t k) const { return entries[k]->first; }
-    };
+    static constexpr uint32_t kNone = UINT32_MAX;
+    size_t mask_ = 0;
     std::vector<const Entry*> entries_;
-    NameGroups groups_;
+    std::vector<uint32_t> hashes_;  // per entry: the low bits of its name's hash
+    std::vector<uint32_t> slots_;   // an entry's position, or kNone
 };
 
 struct TrackNameTables {

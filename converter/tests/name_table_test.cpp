@@ -128,6 +128,31 @@ TEST(NameTable, AnEntryKeepsItsPositionAsTheTableGrows) {
     EXPECT_EQ(table.value_at(table.enter("New")), "");  // a new name enters with no value
 }
 
+// A name hashed once and asked of the table finds what the name itself finds: present and
+// missing names, the empty name, a name differing in case, the first or second of two names,
+// and nothing in a table cleared after it was filled.
+TEST(NameTable, ANameHashedOnceFindsWhatTheNameFinds) {
+    NameTable<int> table;
+    table["Gtr"] = 1;
+    table[""] = 2;
+    for (int k = 0; k < 100; ++k) table["Audio " + std::to_string(k)] = 10 + k;
+    const std::vector<std::string> asked = {"Gtr", "gtr", "", "Audio 0", "Audio 99", "Audio 100",
+                                            "Audio 1 ", "Bus", "Gtr [L]"};
+    for (const std::string& name : asked) {
+        const HashedName hashed(name);
+        EXPECT_EQ(table.entry(hashed), table.entry(name)) << name;
+        EXPECT_EQ(table.find(hashed), table.find(name)) << name;
+    }
+    for (const std::string& first : asked)
+        for (const std::string& second : asked)
+            EXPECT_EQ(table.find_either(HashedName(first), HashedName(second)),
+                      table.find_either(first, second))
+                << first << " / " << second;
+    table.clear();
+    EXPECT_EQ(table.find(HashedName("Gtr")), nullptr);
+    EXPECT_EQ(table.find_either(HashedName("Bus"), HashedName("Gtr")), nullptr);
+}
+
 TEST(NameTable, AnEmptyOrClearedTableFindsNothingAndFillsAgain) {
     NameTable<int> table;
     EXPECT_EQ(table.find(""), nullptr);

@@ -47,6 +47,36 @@ TEST(NamedEntries, AnEmptyMapFindsNothing) {
     const NamedEntries<ViewState> view(table);
     EXPECT_EQ(view.entry("Audio 1"), nullptr);
     EXPECT_EQ(view.find_either("", "Audio 1"), nullptr);
+    EXPECT_EQ(view.entry(HashedName("")), nullptr);
+    EXPECT_EQ(view.find_either(HashedName("Audio 1"), HashedName("Audio 1")), nullptr);
+}
+
+// A name hashed once finds the map's own entry, as the name does: names present and missing,
+// the empty name, names alike but for case or a trailing byte, and the first of two names.
+TEST(NamedEntries, ANameHashedOnceFindsTheMapsEntry) {
+    std::map<std::string, int> table;
+    for (int k = 0; k < 200; ++k) table["Audio " + std::to_string(k)] = k;
+    table[""] = -1;
+    table["Gtr"] = 7;
+    const NamedEntries<int> view(table);
+    const std::vector<std::string> asked = {"", "Gtr", "gtr", "Gtr ", "Audio 0", "Audio 199",
+                                            "Audio 200", "Audio 1 [L]"};
+    for (const std::string& name : asked) {
+        const auto found = table.find(name);
+        const auto* expected = found == table.end() ? nullptr : &*found;
+        EXPECT_EQ(view.entry(HashedName(name)), expected) << name;
+        EXPECT_EQ(view.entry(name), expected) << name;
+    }
+    for (const std::string& first : asked)
+        for (const std::string& second : asked) {
+            const auto one = table.find(first);
+            const auto other = table.find(second);
+            const int* expected = one != table.end()     ? &one->second
+                                  : other != table.end() ? &other->second
+                                                         : nullptr;
+            EXPECT_EQ(view.find_either(HashedName(first), HashedName(second)), expected)
+                << first << " / " << second;
+        }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <map>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -56,13 +57,25 @@ bool has_points(const AutomationLane& lane) { return !lane.points.empty(); }
 
 double finite_or(double value, double fallback) { return std::isfinite(value) ? value : fallback; }
 
+// A track's name, its strip name and the key of its tables (the strip name, else the name),
+// each hashed once for the dozen tables its rows ask; the strip name is most often the name.
+struct TrackKeys {
+    explicit TrackKeys(const TrackRecord& track)
+        : name(track.name),
+          strip(track.strip_name == track.name ? name : HashedName(track.strip_name)),
+          key(track.strip_name.empty() ? name : strip) {}
+    HashedName name;
+    HashedName strip;
+    HashedName key;
+};
+
 // The strip the strip index gives for the track's strip name, when it has a fader.
 const MixerStripRecord* indexed_strip(const SessionModel* model, const TrackNameTables* names,
-                                      const std::string& strip_name) {
+                                      const TrackKeys* keys, const std::string& strip_name) {
     if (!model) return nullptr;
     size_t index = 0;
     if (names) {
-        const size_t* found = names->strip_index.find(strip_name);
+        const size_t* found = names->strip_index.find(keys->strip);
         if (!found) return nullptr;
         index = *found;
     } else {
@@ -106,17 +119,17 @@ std::vector<const MixerStripRecord*> matching_strips(const WriterContext& contex
 }
 
 uint32_t track_colour(Run& run, const MixerTables& mixer, const TrackNameTables* names,
-                      const TrackRecord& track) {
+                      const TrackKeys* keys, const TrackRecord& track) {
     if (run.settings.no_track_colors) return kDefaultTrackColor;
     const int32_t* by_hand =
-        names ? names->colour_records.find_either(track.name, track.strip_name)
+        names ? names->colour_records.find_either(keys->name, keys->strip)
               : find_either(mixer.track_colour_records, track.name, track.strip_name);
     if (by_hand) {
         ++run.stats.tracks_colored;
         return pt_color(*by_hand);
     }
     const int32_t* by_coding =
-        names ? names->colour_index.find_either(track.name, track.strip_name)
+        names ? names->colour_index.find_either(keys->name, keys->strip)
               : find_either(mixer.track_colour_index, track.name, track.strip_name);
     if (const int32_t* index = by_coding) {
         ++run.stats.tracks_scheme_colored;
@@ -127,7 +140,8 @@ uint32_t track_colour(Run& run, const MixerTables& mixer, const TrackNameTables*
 }
 
 int track_timebase(RunStats& stats, const SessionModel* model, const TrackNameTables* names,
-                   const TrackTables& tables, const TrackRecord& track, const std::string& key) {
+                   const TrackKeys* keys, const TrackTables& tables, const TrackRecord& track,
+                   const std::string& key) {
     if (track.strip_only) {
         if (tables.sample_based_midi_tracks.count(key)) {
             ++stats.timebase_time;
@@ -137,7 +151,7 @@ int track_timebase(RunStats& stats, const SessionModel* model, const TrackNameTa
         return 1;
     }
     const int* code = !model ? nullptr
-                       : names ? names->strip_timebase.find_either(key, track.name)
+                       : names ? names->strip_timebase.find_either(keys->key, keys->name)
                                : model->strip_timebase.find_either(key, track.name);
     if (!code) return -1;
     if (*code == 0) ++stats.timebase_time;
@@ -259,12 +273,12 @@ void set_dual_pan(const MixerStripRecord* first, bool surround, const TrackRouti
 // The track's PANMODE line, written at `at`: stereo for one side, a stereo strip or a Basic
 // folder, mono for a mono strip on one channel; none otherwise. Returns its end.
 char* put_pan_mode(char* at, const TrackTables& tables, const TrackNameTables* names,
-                   const std::string& key, const MixerStripRecord* strip, bool surround,
-                   const TrackRoutingFacts& routing) {
+                   const TrackKeys* keys, const std::string& key, const MixerStripRecord* strip,
+                   bool surround, const TrackRoutingFacts& routing) {
     if (routing.one_side != 0 || (strip && strip->stereo && !surround) || routing.basic_folder)
         return put(at, "    PANMODE 6\n");
     if (strip && !strip->stereo && !surround) {
-        const int* indexed = names ? names->track_channels.find(key) : nullptr;
+        const int* indexed = names ? names->track_channels.find(keys->key) : nullptr;
         const int channels = names ? (indexed ? *indexed : 2) : track_channel_count(tables, key);
         if (channels == 1) return put(at, "    PANMODE 3\n");
     }
@@ -313,12 +327,16 @@ void put_track_mixer_rows(Run& run, WriterContext& context, TrackRowsText& rows,
     const MixerTables& mixer = mixer_tables_of(model);
     const std::string& key = track.strip_name.empty() ? track.name : track.strip_name;
     const TrackNameTables* names = context.track_names;
-    const MixerStripRecord* strip = indexed_strip(model, names, track.strip_name);
+    std::optional<TrackKeys> hashed;
+    if (names) hashed.emplace(track);
+    const TrackKeys* keys = names ? &*hashed : nullptr;
+    const MixerStripRecord* strip = indexed_strip(model, names, keys, track.strip_name);
     const MixerStripRecord* first = first_matching_strip(context, track);
     const bool surround = routing.surround_source;
 
-    const uint32_t colour = track_colour(run, mixer, names, track);
-    const int beat = track_timebase(run.stats, model, names, track_tables_of(context.chain), track, key);
+    const uint32_t colour = track_colour(run, mixer, names, keys, track);
+    const int beat =
+        track_timebase(run.stats, model, names, keys, track_tables_of(context.chain), track, key);
 
     // Volume, pan and mute.
     TrackLevels l;
@@ -331,9 +349,9 @@ void put_track_mixer_rows(Run& run, WriterContext& context, TrackRowsText& rows,
     // The track's view state, looked up once for the facts and the line taken from it.
     const ViewStateEntry* view_entry = nullptr;
     if (names) {
-        view_entry = names->view_states.entry(track.name);
-        if (!view_entry && track.strip_name != track.name)
-            view_entry = names->view_states.entry(track.strip_name);
+        view_entry = names->view_states.entry(keys->name);
+        if (!view_entry && keys->strip.text != keys->name.text)
+            view_entry = names->view_states.entry(keys->strip);
     } else {
         view_entry = view_state_entry(mixer, track.name, track.strip_name);
     }
@@ -399,7 +417,7 @@ void put_track_mixer_rows(Run& run, WriterContext& context, TrackRowsText& rows,
                          mask_of(mixer.vca_lead_masks, track), mask_of(mixer.vca_follow_masks, track),
                          mask_of(mixer.group_mute_masks, track), mask_of(mixer.group_solo_masks, track),
                          mask_of(mixer.group_automode_masks, track));
-    at = put_pan_mode(at, track_tables_of(context.chain), names, key, strip, surround, routing);
+    at = put_pan_mode(at, track_tables_of(context.chain), names, keys, key, strip, surround, routing);
     at = track.playlists.empty() ? put(at, "    FREEMODE 0\n    TRACKHEIGHT ")
                                  : put(at, "    FREEMODE 2\n    TRACKHEIGHT ");
     at = put_int(at, view_state_height(view));
