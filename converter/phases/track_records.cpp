@@ -67,7 +67,7 @@ void write_showinmix(RunStats& stats, const ViewStateEntry* entry, ViewStatesDon
     if (!entry) return;
     const std::string& key = entry->name;
     const ViewState& view = entry->value;
-    if (!done.insert(&view).second) return;
+    if (!done.insert(&view)) return;
 
     if (view.shown == 0) {
         std::fprintf(out, "    SHOWINMIX 0 0.6667 0.5 0 0.5 0 0 0 0\n");

@@ -14,6 +14,7 @@
 #include "model/name_table.h"
 #include "readers/mixer_strips.h"
 #include "readers/strip_records.h"
+#include "util/pointer_set.h"
 
 struct RunStats;
 struct TrimInverts;
@@ -44,7 +45,7 @@ int32_t view_state_solo(const ViewState* view);
 int32_t view_state_automode(const ViewState* view, int32_t fallback);
 
 // The view states (entries of the mixer's view state table) whose SHOWINMIX line is written.
-using ViewStatesDone = std::unordered_set<const ViewState*>;
+using ViewStatesDone = PointerSet<ViewState>;
 
 // Writes the SHOWINMIX line of a hidden track and counts the track's view facts, once per
 // view state (the track name's when the table holds it, else the strip name's; `done` holds

@@ -257,7 +257,7 @@ void set_dual_pan(const MixerStripRecord* first, bool surround, const TrackRouti
         if (first->dual_pan != 0 &&
             (has_points(first->left_pan_lane) || has_points(first->second_pan_lane)) &&
             !surround) {
-            const bool keep = view && view->automation_mode == 0 && !showinmix_done.count(view);
+            const bool keep = view && view->automation_mode == 0 && !showinmix_done.contains(view);
             if (!keep) {
                 l.left = -1.0;
                 l.right = 1.0;
