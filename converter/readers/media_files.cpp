@@ -268,44 +268,41 @@ void choose_names(const uint8_t* bytes, uint64_t length, const std::vector<std::
                   std::vector<std::string>& out) {
     if (!bytes || length < 5) return;
     const uint64_t area = std::min<uint64_t>(length, 400000);
-    // The texts are views of the session's bytes: only the chosen names are copied out.
-    struct Text {
-        uint64_t offset;
-        uint64_t end;  // offset + 4 + n
-        std::string_view text;
-    };
-    std::vector<Text> texts;
+    TextViewSet wanted(known.size());
+    for (const std::string_view name : known) wanted.insert(name);
+    // The first text that is a known name anchors the table; from it on, each text that starts
+    // where the one taken before ends, or at most 40 bytes after, is taken, and a text
+    // overlapping the one before is passed over. The texts are views of the session's bytes, in
+    // the order they lie: a text before the anchor is looked up before it is tested for a path
+    // (the dearer test), and one passed over is not tested at all.
+    std::vector<std::string_view> taken;  // from the anchor on, repeats too
+    uint64_t expected = 0;                // where the text taken last ends
+    bool ended = false;
     // The u32 lengths from 2 to 64 (a text needs at least one byte after its length, so the
     // last four positions hold none).
     for_each_short_length_between(bytes, area, 2, 64, [&](uint64_t o) {
+        if (ended) return;
+        if (!taken.empty()) {
+            if (o < expected) return;
+            if (o > expected + 40) {  // no text further on is nearer
+                ended = true;
+                return;
+            }
+        }
         const uint64_t n = bytes[o];
         if (o + 4 + n > area || !printable_run(bytes + o + 4, n)) return;
         const std::string_view text(reinterpret_cast<const char*>(bytes + o + 4),
                                     static_cast<size_t>(n));
+        if (taken.empty() && !wanted.contains(text)) return;
         if (looks_like_path_or_file(text)) return;
-        texts.push_back({o, o + 4 + n, text});
+        taken.push_back(text);
+        expected = o + 4 + n;
     });
-    TextViewSet wanted(known.size());
-    for (const std::string_view name : known) wanted.insert(name);
-    size_t anchor = texts.size();
-    for (size_t i = 0; i < texts.size(); ++i)
-        if (wanted.contains(texts[i].text)) {
-            anchor = i;
-            break;
-        }
-    if (anchor == texts.size()) return;
+    if (taken.empty()) return;
 
+    // At most one text of each name is taken; only the chosen names are copied out.
     out.clear();
-    out.emplace_back(texts[anchor].text);
-    // At most one text of each entry from the anchor on is taken.
-    TextViewSet in_out(texts.size() - anchor);
-    in_out.insert(texts[anchor].text);
-    uint64_t expected = texts[anchor].end;
-    for (size_t i = anchor + 1; i < texts.size(); ++i) {
-        const Text& t = texts[i];
-        if (t.offset < expected) continue;
-        if (t.offset > expected + 40) break;
-        if (in_out.insert(t.text)) out.emplace_back(t.text);
-        expected = t.end;
-    }
+    TextViewSet in_out(taken.size());
+    for (const std::string_view text : taken)
+        if (in_out.insert(text)) out.emplace_back(text);
 }

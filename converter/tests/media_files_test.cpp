@@ -272,6 +272,36 @@ TEST(MediaFiles, TrackNameTableInEditWindowOrder) {
     EXPECT_EQ(out, (std::vector<std::string>{"Drums", "Bass", "Keys"}));
 }
 
+// Texts the table passes over count for nothing: a known name that looks like a path does not
+// start the table, and a path or an unprintable text after a name does not carry the table on
+// to a name more than 40 bytes past the name before.
+TEST(MediaFiles, TrackNameTablePassesOverWhatIsNoName) {
+    struct Case {
+        std::vector<std::pair<size_t, std::string>> texts;  // zeros before, text
+        std::vector<std::string_view> known;
+        std::vector<std::string> expected;
+    };
+    const std::string unprintable = std::string("Gt") + '\x01' + "r";
+    const std::vector<Case> cases = {
+        {{{0, "Take.wav"}, {0, "Drums"}, {0, "Bass"}}, {"Take.wav", "Bass"}, {"Bass"}},
+        {{{0, "Drums"}, {30, "a/b"}, {30, "Keys"}}, {"Drums"}, {"Drums"}},
+        {{{0, "Drums"}, {30, unprintable}, {30, "Keys"}}, {"Drums"}, {"Drums"}},
+        {{{0, "Drums"}, {30, "a/b"}, {0, "Keys"}}, {"Drums"}, {"Drums", "Keys"}},
+        {{{0, "Audio Files"}, {0, "Drums"}, {0, "Drums"}, {40, "Bass"}}, {"Drums"}, {"Drums", "Bass"}},
+    };
+    for (const Case& c : cases) {
+        Bytes b(8, 0);
+        for (const auto& [zeros, text] : c.texts) {
+            put_zeros(b, zeros);
+            put_text(b, text);
+        }
+        put_zeros(b, 8);
+        std::vector<std::string> out;
+        choose_names(b.data(), b.size(), c.known, out);
+        EXPECT_EQ(out, c.expected) << c.texts.front().second << " ... " << c.texts.back().second;
+    }
+}
+
 TEST(MediaFiles, LongTrackNameTableKeepsEachNameOnceInOrder) {
     // Hundreds of names alike but for their numbers, each stored twice in a row after the
     // first pass, with one of the known names far down the table: the table starts at the
