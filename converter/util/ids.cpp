@@ -2,8 +2,13 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
+#if !defined(__SSE2__)
 // The eight upper-case hex digits of `value`, the most significant first, as a word whose bytes
 // in memory are their text: each nibble is spread to a byte of its own, all at once, and
 // turned into its digit, '0' to '9' or 'A' to 'F'.
@@ -19,6 +24,7 @@ uint64_t hex_digits(uint32_t value) {
 #endif
     return v;
 }
+#endif
 
 }  // namespace
 
@@ -29,9 +35,27 @@ char* put_guid(char* at, uint32_t seed) {
     const uint32_t c = h * 0x9C6B79B5u;
     // "{%08X-%04X-%04X-%04X-%04X%08X}" of h, b's halves, a's halves and c, made by hand: a
     // project names every track, send and item by one, and printf's cost is most of it.
-    const uint64_t hex[4] = {hex_digits(h), hex_digits(b), hex_digits(a), hex_digits(c)};
     char digits[32];
+#if defined(__SSE2__)
+    // The four words' bytes, the most significant first, split into nibbles and made digits
+    // sixteen at a time.
+    const __m128i bytes = _mm_set_epi32(static_cast<int>(__builtin_bswap32(c)),
+                                        static_cast<int>(__builtin_bswap32(a)),
+                                        static_cast<int>(__builtin_bswap32(b)),
+                                        static_cast<int>(__builtin_bswap32(h)));
+    const __m128i low_nibbles = _mm_set1_epi8(0x0F);
+    const __m128i high = _mm_and_si128(_mm_srli_epi16(bytes, 4), low_nibbles);
+    const __m128i low = _mm_and_si128(bytes, low_nibbles);
+    auto text_of = [](__m128i nibbles) {
+        const __m128i letters = _mm_and_si128(_mm_cmpgt_epi8(nibbles, _mm_set1_epi8(9)), _mm_set1_epi8(7));
+        return _mm_add_epi8(nibbles, _mm_add_epi8(letters, _mm_set1_epi8('0')));
+    };
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(digits), text_of(_mm_unpacklo_epi8(high, low)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(digits + 16), text_of(_mm_unpackhi_epi8(high, low)));
+#else
+    const uint64_t hex[4] = {hex_digits(h), hex_digits(b), hex_digits(a), hex_digits(c)};
     std::memcpy(digits, hex, sizeof digits);
+#endif
     at[0] = '{';
     std::memcpy(at + 1, digits, 8);        // h
     at[9] = '-';
