@@ -770,12 +770,10 @@ std::vector<DecodedTrack> decoded_tracks(const RunStats& stats, SessionModel& mo
         const uint16_t index = model.track_order[i];
         const auto record = records.find(index);
         if (record == model.tracks_by_index.end()) continue;
-        DecodedTrack& d = decoded.emplace_back();  // made in its place in the list
+        // Made in its place in the list, around its record.
         const bool last = last_listing[index] == i;
-        if (last)
-            d.record = std::move(record->second);
-        else
-            d.record = record->second;
+        DecodedTrack& d = last ? decoded.emplace_back(std::move(record->second))
+                               : decoded.emplace_back(std::as_const(record->second));
         const auto clips = clip_lists.find(index);
         if (clips != model.clips_by_track.end()) {
             if (last)

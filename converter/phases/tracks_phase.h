@@ -13,6 +13,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/session_model.h"
@@ -38,6 +39,11 @@ void run_tracks_phase(Run& run, const PTFFormat& ptf, SessionMemo* memo,
 
 // One decoded track with what the clips phase found out about it.
 struct DecodedTrack {
+    DecodedTrack() = default;
+    // Made around its record (moved in, or copied for a track listed again later).
+    explicit DecodedTrack(TrackRecord&& from) : record(std::move(from)) {}
+    explicit DecodedTrack(const TrackRecord& from) : record(from) {}
+
     TrackRecord record;            // its name is the name of the playlist it plays
     std::vector<ClipItem> clips;
     bool lane = false;             // it plays an alternate playlist
