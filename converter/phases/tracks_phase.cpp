@@ -293,20 +293,23 @@ bool is_pure_click_track(const StripRowContext& c, size_t row) {
 
 namespace {
 
-// A placed pool record, appended to the output: it moves out when the pool may give it up
-// (`movable`, the same vector as `pool`), else it is copied. Its name and strip name are put
-// back into the pool, where the rest of the walk reads them (the later passes skip a used
-// record); its clip lists go with it.
+// Where a pool record that moves out goes in the output, once the walk is over.
+struct DeferredMove {
+    size_t at;    // its place in the output
+    size_t from;  // its place in the pool
+};
+
+// A placed pool record, appended to the output: it is copied, or, when the pool may give it
+// up (`movable`, the same vector as `pool`), its place is kept and the record moves into it
+// with its clip lists after the walk, which reads the names of used records too.
 void place_record(const std::vector<TrackRecord>& pool, std::vector<TrackRecord>* movable,
-                  size_t t, std::vector<TrackRecord>& out) {
+                  size_t t, std::vector<TrackRecord>& out, std::vector<DeferredMove>& moves) {
     if (!movable) {
         out.push_back(pool[t]);
         return;
     }
-    TrackRecord& source = (*movable)[t];
-    const TrackRecord& record = out.emplace_back(std::move(source));
-    source.name = record.name;
-    source.strip_name = record.strip_name;
+    moves.push_back({out.size(), t});
+    out.emplace_back();
 }
 
 // The pool records by strip name, in pool order, for the lookups of the rows.
@@ -354,6 +357,7 @@ struct RowPlacing {
     Run& run;
     RunStats& stats;
     std::vector<TrackRecord> out;
+    std::vector<DeferredMove> moves;  // the pool records that move into `out` after the walk
 };
 
 // The MIDI records by name, in record order, each name with the place of its first record
@@ -449,7 +453,7 @@ void place_audio_row(RunStats& stats, RowPlacing& w, size_t s, const std::string
         place_empty_row(stats, w, n, pure_click, false);
         return;
     }
-    const std::string strip = w.pool[s].strip_name;
+    const std::string& strip = w.pool[s].strip_name;  // the pool stays as it is during the walk
     for (size_t t = s; t < w.pool.size(); ++t) {
         const bool belongs = w.pool[t].strip_name == strip ||
                              (t > s && w.pool[t].strip_name.empty() &&
@@ -458,7 +462,7 @@ void place_audio_row(RunStats& stats, RowPlacing& w, size_t s, const std::string
         if (!belongs) break;
         if (w.pool_used[t]) continue;
         w.pool_used[t] = true;
-        place_record(w.pool, w.movable, t, w.out);
+        place_record(w.pool, w.movable, t, w.out, w.moves);
     }
     if (pure_click && click_ii && w.c.no_click) w.stats.click_with_other.push_back(n);
 }
@@ -469,8 +473,9 @@ std::vector<TrackRecord> place_rows(Run& run, const StripRowContext& c, const st
                                     const std::vector<TrackRecord>& midi,
                                     std::vector<bool>& midi_used,
                                     std::set<std::string>& inactive_names) {
-    RowPlacing w{c, pool, movable, pool_used, midi, midi_used, run, run.stats, {}};
+    RowPlacing w{c, pool, movable, pool_used, midi, midi_used, run, run.stats, {}, {}};
     w.out.reserve(c.rows->size());  // most rows place one track
+    if (movable) w.moves.reserve(pool.size());  // each record is placed once at most
     const std::vector<StripListEntry>& rows = *c.rows;
     RowsByListName list_names(rows);
     PoolByStrip by_strip(pool, pool_used);
@@ -499,6 +504,7 @@ std::vector<TrackRecord> place_rows(Run& run, const StripRowContext& c, const st
                             pure_click,
                             click_ii);
     }
+    for (const DeferredMove& move : w.moves) w.out[move.at] = std::move((*movable)[move.from]);
     return std::move(w.out);
 }
 
