@@ -275,20 +275,34 @@ std::vector<TrackRecord> fold_lanes_into_parents(RunStats& stats, std::vector<Tr
     return out;
 }
 
-bool is_pure_click_track(const StripRowContext& c, size_t row) {
+namespace {
+
+// A name a click track goes by without inserts: "Click", "Click ..." or "Click.".
+bool is_click_name(std::string_view n) {
+    return starts_with(n, "Click") && (n.size() == 5 || n[5] == ' ' || n[5] == '.');
+}
+
+// is_pure_click_track, with the row's inserts already found (null when its strip has none
+// listed).
+bool is_pure_click_with(const StripRowContext& c, size_t row,
+                        const std::vector<const PluginRecord*>* inserts) {
     const StripListEntry& entry = (*c.rows)[row];
     const std::string& n = chosen_name(entry);
-    const auto inserts = c.inserts->find(n);
-    const bool has_inserts = inserts != c.inserts->end() && !inserts->second.empty();
-    if (has_inserts && std::any_of(inserts->second.begin(), inserts->second.end(), is_click_ii)) {
-        const bool other_insert =
-            !std::all_of(inserts->second.begin(), inserts->second.end(), is_click_ii);
+    const bool has_inserts = inserts && !inserts->empty();
+    if (has_inserts && std::any_of(inserts->begin(), inserts->end(), is_click_ii)) {
+        const bool other_insert = !std::all_of(inserts->begin(), inserts->end(), is_click_ii);
         return !other_insert && !other_row_named(*c.rows, row, n) &&
                !has_sends_or_hardware(c, n, entry.name);
     }
-    const bool click_name = n == "Click" || starts_with(n, "Click ") || starts_with(n, "Click.");
-    return click_name && !has_inserts && !other_row_named(*c.rows, row, n) &&
+    return is_click_name(n) && !has_inserts && !other_row_named(*c.rows, row, n) &&
            !has_sends_or_hardware(c, n, entry.name);
+}
+
+}  // namespace
+
+bool is_pure_click_track(const StripRowContext& c, size_t row) {
+    const auto inserts = c.inserts->find(chosen_name((*c.rows)[row]));
+    return is_pure_click_with(c, row, inserts != c.inserts->end() ? &inserts->second : nullptr);
 }
 
 namespace {
@@ -490,11 +504,11 @@ std::vector<TrackRecord> place_rows(Run& run, const StripRowContext& c, const st
         if (place_row_without_record(w, row, n)) continue;
 
         // Click test: a Click II strip that holds something else is kept whole and named.
-        const auto inserts = c.inserts->find(n);
-        const bool click_ii =
-            inserts != c.inserts->end() &&
-            std::any_of(inserts->second.begin(), inserts->second.end(), is_click_ii);
-        const bool pure_click = is_pure_click_track(c, r);
+        const auto found = c.inserts->find(n);
+        const std::vector<const PluginRecord*>* inserts =
+            found != c.inserts->end() ? &found->second : nullptr;
+        const bool click_ii = inserts && std::any_of(inserts->begin(), inserts->end(), is_click_ii);
+        const bool pure_click = is_pure_click_with(c, r, inserts);
         if (click_ii && !pure_click && c.no_click) w.stats.click_with_other.push_back(n);
 
         if (row.kind == kStripMidi || row.kind == kStripInstrument)
