@@ -639,6 +639,7 @@ void insert_folder_tracks(std::vector<TrackRecord>& out,
 void mark_inactive_and_voice_off(RunStats& stats, std::vector<TrackRecord>& out,
                                  const std::set<std::string>& inactive_names,
                                  const std::set<std::string>& voice_off_names) {
+    if (inactive_names.empty() && voice_off_names.empty()) return;  // most sessions: none
     for (TrackRecord& track : out) {
         if (track.strip_name.empty()) continue;
         if (inactive_names.count(track.strip_name)) {
