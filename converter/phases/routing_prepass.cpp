@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <set>
 #include <string_view>
 #include <unordered_map>
@@ -111,11 +112,48 @@ std::vector<std::string> routing_channel_names(const std::vector<ChannelRecord>&
 
 namespace {
 
-// The output tracks found by name, each answer the first in track order: made once, asked per
-// channel, per send and per key.
-// The tracks by name, by strip name and by key (strip name, else name), made once for the
-// pass; every answer is the one a walk over the tracks in track order gives.
-struct TrackIndex {
+// The output tracks found by name, by strip name and by key (strip name, else name); every
+// answer is the one a walk over the tracks in track order gives. Each grouping is made when a
+// pass first asks it, then kept for the pass: a session without sends, outputs into auxes or
+// keys asks none, and its tracks are not hashed at all.
+class TrackIndex {
+public:
+    explicit TrackIndex(const std::vector<TrackRecord>& list) : tracks_(list) {}
+
+    // The tracks (not alternate takes) whose strip name is `name`, in track order.
+    std::vector<int32_t> of_strip(const std::string& name) const {
+        std::vector<int32_t> found;
+        const NameGroups& groups = by_strip();
+        const std::vector<bool>& alt = alt_takes();
+        for (uint32_t j = groups.first(name, StripOf{tracks_}); j != NameGroups::kNone; j = groups.next(j))
+            if (!alt[j]) found.push_back(static_cast<int32_t>(j));
+        return found;
+    }
+    // The first of them; -1 none.
+    int32_t first_of_strip(const std::string& name) const { return first_of_strip(name, false); }
+    // The first alternate-takes track with the strip name `name`; -1 none.
+    int32_t first_alt_of_strip(const std::string& name) const { return first_of_strip(name, true); }
+    // Whether a track that is not an alternate take has the key `key`.
+    bool has_written_key(const std::string& key) const {
+        const NameGroups& groups = by_key();
+        const std::vector<bool>& alt = alt_takes();
+        for (uint32_t j = groups.first(key, KeyOf{tracks_}); j != NameGroups::kNone; j = groups.next(j))
+            if (!alt[j]) return true;
+        return false;
+    }
+    // Whether a track is named `name`.
+    bool has_name(const std::string& name) const {
+        return by_name().first(name, NameOf{tracks_}) != NameGroups::kNone;
+    }
+    // The first track named `source` or with the strip name `source`; -1 none.
+    int32_t first_named_or_of_strip(const std::string& source) const {
+        const uint32_t a = by_name().first(source, NameOf{tracks_});
+        const uint32_t b = by_strip().first(source, StripOf{tracks_});
+        const uint32_t first = std::min(a, b);  // kNone is the largest
+        return first == NameGroups::kNone ? -1 : static_cast<int32_t>(first);
+    }
+
+private:
     struct NameOf {
         const std::vector<TrackRecord>& tracks;
         const std::string& operator()(size_t j) const { return tracks[j].name; }
@@ -131,51 +169,39 @@ struct TrackIndex {
         }
     };
 
-    const std::vector<TrackRecord>& tracks;
-    std::vector<bool> alt_takes;  // per track: an alternate-takes track
-    NameGroups by_name, by_strip, by_key;
-
-    explicit TrackIndex(const std::vector<TrackRecord>& list)
-        : tracks(list), alt_takes(list.size()), by_name(list.size(), NameOf{list}, false),
-          by_strip(list.size(), StripOf{list}, false), by_key(list.size(), KeyOf{list}, false) {
-        for (size_t j = 0; j < list.size(); ++j) alt_takes[j] = is_alt_takes(list[j]);
-    }
-
-    // The tracks (not alternate takes) whose strip name is `name`, in track order.
-    std::vector<int32_t> of_strip(const std::string& name) const {
-        std::vector<int32_t> found;
-        for (uint32_t j = by_strip.first(name, StripOf{tracks}); j != NameGroups::kNone; j = by_strip.next(j))
-            if (!alt_takes[j]) found.push_back(static_cast<int32_t>(j));
-        return found;
-    }
-    // The first of them; -1 none.
-    int32_t first_of_strip(const std::string& name) const { return first_of_strip(name, false); }
-    // The first alternate-takes track with the strip name `name`; -1 none.
-    int32_t first_alt_of_strip(const std::string& name) const { return first_of_strip(name, true); }
-    // Whether a track that is not an alternate take has the key `key`.
-    bool has_written_key(const std::string& key) const {
-        for (uint32_t j = by_key.first(key, KeyOf{tracks}); j != NameGroups::kNone; j = by_key.next(j))
-            if (!alt_takes[j]) return true;
-        return false;
-    }
-    // Whether a track is named `name`.
-    bool has_name(const std::string& name) const {
-        return by_name.first(name, NameOf{tracks}) != NameGroups::kNone;
-    }
-    // The first track named `source` or with the strip name `source`; -1 none.
-    int32_t first_named_or_of_strip(const std::string& source) const {
-        const uint32_t a = by_name.first(source, NameOf{tracks});
-        const uint32_t b = by_strip.first(source, StripOf{tracks});
-        const uint32_t first = std::min(a, b);  // kNone is the largest
-        return first == NameGroups::kNone ? -1 : static_cast<int32_t>(first);
-    }
-
-private:
-    int32_t first_of_strip(const std::string& name, bool alt) const {
-        for (uint32_t j = by_strip.first(name, StripOf{tracks}); j != NameGroups::kNone; j = by_strip.next(j))
-            if (alt_takes[j] == alt) return static_cast<int32_t>(j);
+    int32_t first_of_strip(const std::string& name, bool alt_wanted) const {
+        const NameGroups& groups = by_strip();
+        const std::vector<bool>& alt = alt_takes();
+        for (uint32_t j = groups.first(name, StripOf{tracks_}); j != NameGroups::kNone; j = groups.next(j))
+            if (alt[j] == alt_wanted) return static_cast<int32_t>(j);
         return -1;
     }
+
+    const NameGroups& by_name() const {
+        if (!by_name_) by_name_.emplace(tracks_.size(), NameOf{tracks_}, false);
+        return *by_name_;
+    }
+    const NameGroups& by_strip() const {
+        if (!by_strip_) by_strip_.emplace(tracks_.size(), StripOf{tracks_}, false);
+        return *by_strip_;
+    }
+    const NameGroups& by_key() const {
+        if (!by_key_) by_key_.emplace(tracks_.size(), KeyOf{tracks_}, false);
+        return *by_key_;
+    }
+    // Per track: an alternate-takes track.
+    const std::vector<bool>& alt_takes() const {
+        if (!alt_takes_) {
+            alt_takes_.emplace(tracks_.size());
+            for (size_t j = 0; j < tracks_.size(); ++j) (*alt_takes_)[j] = is_alt_takes(tracks_[j]);
+        }
+        return *alt_takes_;
+    }
+
+    const std::vector<TrackRecord>& tracks_;
+    // Made on first use by the const questions above; the tracks do not change during the pass.
+    mutable std::optional<std::vector<bool>> alt_takes_;
+    mutable std::optional<NameGroups> by_name_, by_strip_, by_key_;
 };
 
 // The index lists by name, each the first of its name, and the first bus of its name.

@@ -275,38 +275,55 @@ std::vector<TrackRecord> fold_lanes_into_parents(RunStats& stats, std::vector<Tr
     return out;
 }
 
-bool is_pure_click_track(const StripRowContext& c, size_t row) {
+namespace {
+
+// A name a click track goes by without inserts: "Click", "Click ..." or "Click.".
+bool is_click_name(std::string_view n) {
+    return starts_with(n, "Click") && (n.size() == 5 || n[5] == ' ' || n[5] == '.');
+}
+
+// is_pure_click_track, with the row's inserts already found (null when its strip has none
+// listed).
+bool is_pure_click_with(const StripRowContext& c, size_t row,
+                        const std::vector<const PluginRecord*>* inserts) {
     const StripListEntry& entry = (*c.rows)[row];
     const std::string& n = chosen_name(entry);
-    const auto inserts = c.inserts->find(n);
-    const bool has_inserts = inserts != c.inserts->end() && !inserts->second.empty();
-    if (has_inserts && std::any_of(inserts->second.begin(), inserts->second.end(), is_click_ii)) {
-        const bool other_insert =
-            !std::all_of(inserts->second.begin(), inserts->second.end(), is_click_ii);
+    const bool has_inserts = inserts && !inserts->empty();
+    if (has_inserts && std::any_of(inserts->begin(), inserts->end(), is_click_ii)) {
+        const bool other_insert = !std::all_of(inserts->begin(), inserts->end(), is_click_ii);
         return !other_insert && !other_row_named(*c.rows, row, n) &&
                !has_sends_or_hardware(c, n, entry.name);
     }
-    const bool click_name = n == "Click" || starts_with(n, "Click ") || starts_with(n, "Click.");
-    return click_name && !has_inserts && !other_row_named(*c.rows, row, n) &&
+    return is_click_name(n) && !has_inserts && !other_row_named(*c.rows, row, n) &&
            !has_sends_or_hardware(c, n, entry.name);
+}
+
+}  // namespace
+
+bool is_pure_click_track(const StripRowContext& c, size_t row) {
+    const auto inserts = c.inserts->find(chosen_name((*c.rows)[row]));
+    return is_pure_click_with(c, row, inserts != c.inserts->end() ? &inserts->second : nullptr);
 }
 
 namespace {
 
-// A placed pool record, appended to the output: it moves out when the pool may give it up
-// (`movable`, the same vector as `pool`), else it is copied. Its name and strip name are put
-// back into the pool, where the rest of the walk reads them (the later passes skip a used
-// record); its clip lists go with it.
+// Where a pool record that moves out goes in the output, once the walk is over.
+struct DeferredMove {
+    size_t at;    // its place in the output
+    size_t from;  // its place in the pool
+};
+
+// A placed pool record, appended to the output: it is copied, or, when the pool may give it
+// up (`movable`, the same vector as `pool`), its place is kept and the record moves into it
+// with its clip lists after the walk, which reads the names of used records too.
 void place_record(const std::vector<TrackRecord>& pool, std::vector<TrackRecord>* movable,
-                  size_t t, std::vector<TrackRecord>& out) {
+                  size_t t, std::vector<TrackRecord>& out, std::vector<DeferredMove>& moves) {
     if (!movable) {
         out.push_back(pool[t]);
         return;
     }
-    TrackRecord& source = (*movable)[t];
-    const TrackRecord& record = out.emplace_back(std::move(source));
-    source.name = record.name;
-    source.strip_name = record.strip_name;
+    moves.push_back({out.size(), t});
+    out.emplace_back();
 }
 
 // The pool records by strip name, in pool order, for the lookups of the rows.
@@ -354,6 +371,7 @@ struct RowPlacing {
     Run& run;
     RunStats& stats;
     std::vector<TrackRecord> out;
+    std::vector<DeferredMove> moves;  // the pool records that move into `out` after the walk
 };
 
 // The MIDI records by name, in record order, each name with the place of its first record
@@ -449,7 +467,7 @@ void place_audio_row(RunStats& stats, RowPlacing& w, size_t s, const std::string
         place_empty_row(stats, w, n, pure_click, false);
         return;
     }
-    const std::string strip = w.pool[s].strip_name;
+    const std::string& strip = w.pool[s].strip_name;  // the pool stays as it is during the walk
     for (size_t t = s; t < w.pool.size(); ++t) {
         const bool belongs = w.pool[t].strip_name == strip ||
                              (t > s && w.pool[t].strip_name.empty() &&
@@ -458,7 +476,7 @@ void place_audio_row(RunStats& stats, RowPlacing& w, size_t s, const std::string
         if (!belongs) break;
         if (w.pool_used[t]) continue;
         w.pool_used[t] = true;
-        place_record(w.pool, w.movable, t, w.out);
+        place_record(w.pool, w.movable, t, w.out, w.moves);
     }
     if (pure_click && click_ii && w.c.no_click) w.stats.click_with_other.push_back(n);
 }
@@ -469,8 +487,9 @@ std::vector<TrackRecord> place_rows(Run& run, const StripRowContext& c, const st
                                     const std::vector<TrackRecord>& midi,
                                     std::vector<bool>& midi_used,
                                     std::set<std::string>& inactive_names) {
-    RowPlacing w{c, pool, movable, pool_used, midi, midi_used, run, run.stats, {}};
+    RowPlacing w{c, pool, movable, pool_used, midi, midi_used, run, run.stats, {}, {}};
     w.out.reserve(c.rows->size());  // most rows place one track
+    if (movable) w.moves.reserve(pool.size());  // each record is placed once at most
     const std::vector<StripListEntry>& rows = *c.rows;
     RowsByListName list_names(rows);
     PoolByStrip by_strip(pool, pool_used);
@@ -485,11 +504,11 @@ std::vector<TrackRecord> place_rows(Run& run, const StripRowContext& c, const st
         if (place_row_without_record(w, row, n)) continue;
 
         // Click test: a Click II strip that holds something else is kept whole and named.
-        const auto inserts = c.inserts->find(n);
-        const bool click_ii =
-            inserts != c.inserts->end() &&
-            std::any_of(inserts->second.begin(), inserts->second.end(), is_click_ii);
-        const bool pure_click = is_pure_click_track(c, r);
+        const auto found = c.inserts->find(n);
+        const std::vector<const PluginRecord*>* inserts =
+            found != c.inserts->end() ? &found->second : nullptr;
+        const bool click_ii = inserts && std::any_of(inserts->begin(), inserts->end(), is_click_ii);
+        const bool pure_click = is_pure_click_with(c, r, inserts);
         if (click_ii && !pure_click && c.no_click) w.stats.click_with_other.push_back(n);
 
         if (row.kind == kStripMidi || row.kind == kStripInstrument)
@@ -499,6 +518,7 @@ std::vector<TrackRecord> place_rows(Run& run, const StripRowContext& c, const st
                             pure_click,
                             click_ii);
     }
+    for (const DeferredMove& move : w.moves) w.out[move.at] = std::move((*movable)[move.from]);
     return std::move(w.out);
 }
 
@@ -619,6 +639,7 @@ void insert_folder_tracks(std::vector<TrackRecord>& out,
 void mark_inactive_and_voice_off(RunStats& stats, std::vector<TrackRecord>& out,
                                  const std::set<std::string>& inactive_names,
                                  const std::set<std::string>& voice_off_names) {
+    if (inactive_names.empty() && voice_off_names.empty()) return;  // most sessions: none
     for (TrackRecord& track : out) {
         if (track.strip_name.empty()) continue;
         if (inactive_names.count(track.strip_name)) {
@@ -770,12 +791,10 @@ std::vector<DecodedTrack> decoded_tracks(const RunStats& stats, SessionModel& mo
         const uint16_t index = model.track_order[i];
         const auto record = records.find(index);
         if (record == model.tracks_by_index.end()) continue;
-        DecodedTrack& d = decoded.emplace_back();  // made in its place in the list
+        // Made in its place in the list, around its record.
         const bool last = last_listing[index] == i;
-        if (last)
-            d.record = std::move(record->second);
-        else
-            d.record = record->second;
+        DecodedTrack& d = last ? decoded.emplace_back(std::move(record->second))
+                               : decoded.emplace_back(std::as_const(record->second));
         const auto clips = clip_lists.find(index);
         if (clips != model.clips_by_track.end()) {
             if (last)

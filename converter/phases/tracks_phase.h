@@ -13,6 +13,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/session_model.h"
@@ -38,6 +39,11 @@ void run_tracks_phase(Run& run, const PTFFormat& ptf, SessionMemo* memo,
 
 // One decoded track with what the clips phase found out about it.
 struct DecodedTrack {
+    DecodedTrack() = default;
+    // Made around its record (moved in, or copied for a track listed again later).
+    explicit DecodedTrack(TrackRecord&& from) : record(std::move(from)) {}
+    explicit DecodedTrack(const TrackRecord& from) : record(from) {}
+
     TrackRecord record;            // its name is the name of the playlist it plays
     std::vector<ClipItem> clips;
     bool lane = false;             // it plays an alternate playlist
@@ -88,9 +94,9 @@ std::vector<TrackRecord> place_by_strip_rows(Run& run, const StripRowContext& co
                                              const std::vector<TrackRecord>& midi,
                                              std::vector<bool>& midi_used,
                                              std::set<std::string>& inactive_names);
-// As place_by_strip_rows, and the placed records move out of `pool` with their clip lists;
-// only their names and strip names stay there (all the rest of the walk reads of a used
-// record; the later passes skip it).
+// As place_by_strip_rows, and the placed records move out of `pool` with their clip lists
+// once the walk is over; what stays of a used record in `pool` is unspecified (the later
+// passes skip it).
 std::vector<TrackRecord> take_by_strip_rows(Run& run, const StripRowContext& context,
                                             std::vector<TrackRecord>& pool,
                                             std::vector<bool>& pool_used,

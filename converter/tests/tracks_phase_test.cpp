@@ -286,6 +286,11 @@ TEST_F(TracksPhase, ClickRulesUnderNoClick) {
         {"Click II and another plug-in", "Metro", true, true, false, true, true},
         {"empty track named Click 2", "Click 2", false, false, false, false, false},
         {"empty track named Clicks", "Clicks", false, false, false, true, false},
+        {"empty track named Click", "Click", false, false, false, false, false},
+        {"empty track named Click.", "Click.", false, false, false, false, false},
+        {"empty track named Click-2", "Click-2", false, false, false, true, false},
+        {"empty track named Clic", "Clic", false, false, false, true, false},
+        {"empty track named click 2", "click 2", false, false, false, true, false},
     };
     for (const Case& k : cases) {
         run = ::Run{};
