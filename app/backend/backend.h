@@ -512,6 +512,8 @@ public:
     // The same for the dialog that takes several files at once (Qt.labs.platform's: without a
     // platform dialog, Qt Widgets' file dialog in a window of its own).
     Q_INVOKABLE bool filesPickerReady();
+    // A folder picker's Open that gave no folder: pickerGaveNoFolder, and nothing chosen.
+    Q_INVOKABLE void reportEmptyPick();
     // Qt Widgets' dialogs are drawn in these colours from now on: QPalette role names
     // ("Window", "Text", "Highlight", ...) to colours.
     Q_INVOKABLE void setDialogColours(const QVariantMap& roles);
@@ -851,6 +853,7 @@ signals:
     void sessionsRefused(const QStringList& paths, const QString& why);
     // A file or folder picker was not opened: `why` in the QML engine's words.
     void pickerRefused(const QString& why);
+    void pickerGaveNoFolder();
     // A file or folder the desktop would not open or show: `path` with native separators.
     void openRefused(const QString& path);
     // A launch handed sessions over; `row` is the first row they made.

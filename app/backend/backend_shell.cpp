@@ -14,6 +14,7 @@ void Backend::wireShell() {
     connect(shell_, &Shell::dragScrollingChanged, this, &Backend::dragScrollingChanged);
     connect(&shell_->colourScheme(), &ColourScheme::darkChanged, this, &Backend::desktopDarkChanged);
     connect(shell_, &Shell::pickerRefused, this, &Backend::pickerRefused);
+    connect(shell_, &Shell::pickerGaveNoFolder, this, &Backend::pickerGaveNoFolder);
     connect(shell_, &Shell::openRefused, this, &Backend::openRefused);
 }
 
@@ -69,4 +70,5 @@ QString Backend::localPath(const QUrl& url) const { return Shell::localPath(url)
 QString Backend::fileUrl(const QString& path) const { return Shell::fileUrl(path); }
 bool Backend::pickerReady() { return shell_->pickerReady(); }
 bool Backend::filesPickerReady() { return shell_->filesPickerReady(); }
+void Backend::reportEmptyPick() { shell_->reportEmptyPick(); }
 void Backend::setDialogColours(const QVariantMap& roles) { Shell::setDialogColours(roles); }

@@ -302,8 +302,10 @@ void QueueEditing::setDestPath(const QString& path) {
 }
 
 // The copy-media choice goes with the pick into the folder mode, so picking a folder never
-// turns copying on or off by itself.
+// turns copying on or off by itself. The folder mode always has its folder: a blank one
+// changes nothing.
 void QueueEditing::chooseDestFolder(const QString& path) {
+    if (path.trimmed().isEmpty()) return;
     editDestinations([this, &path](vadodo::QueueSettings& qs) {
         settings_->setCopyForMode(2, qs.media_mode == 1);
         qs.dest_mode = 2;

@@ -104,6 +104,9 @@ public:
     // shown here; when not, pickerRefused says why. Found once, at the first ask.
     bool pickerReady();
     bool filesPickerReady();
+    // A folder picker closed on Open without a folder (Wine's dialog does so for a path typed
+    // into its name field): nothing is chosen, and pickerGaveNoFolder tells the window.
+    void reportEmptyPick() { emit pickerGaveNoFolder(); }
     // Qt Widgets' dialogs are drawn in these colours from now on.
     static void setDialogColours(const QVariantMap& roles);
 
@@ -126,6 +129,7 @@ signals:
     void dragScrollingChanged();
     // A file or folder picker was not opened: `why` in the QML engine's words.
     void pickerRefused(const QString& why);
+    void pickerGaveNoFolder();
     // A file or folder the desktop would not open or show (no file manager or program took
     // it): `path` with native separators.
     void openRefused(const QString& path);

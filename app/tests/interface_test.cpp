@@ -145,14 +145,15 @@ TEST(BackendInterface, CountsEachKindOfMember) {
         default: break;
         }
     }
-    EXPECT_EQ(signals_, 55);  // with sessionsRefused, pickerRefused, handedOverShown, dataNoticeChanged,
-                              // userInput, saveNoticeChanged, openRefused and desktopDarkChanged
+    EXPECT_EQ(signals_, 56);  // with sessionsRefused, pickerRefused, handedOverShown, dataNoticeChanged,
+                              // userInput, saveNoticeChanged, openRefused, desktopDarkChanged and
+                              // pickerGaveNoFolder
     EXPECT_EQ(slots_, 214);  // with rowSerial and rowOfSerial, saveBeforeQuit, openInReaper and
                              // watchUserInput
-    EXPECT_EQ(invokables, 73);  // with rowBaseName, rowProjectNameFor, chooseDestFolder, pickerReady,
+    EXPECT_EQ(invokables, 74);  // with rowBaseName, rowProjectNameFor, chooseDestFolder, pickerReady,
                                 // dismissDataNotice, filesPickerReady, setDialogColours,
-                                // dismissSaveNotice, problemMailOpened, lastUsageNotSent and
-                                // licenseFiles
+                                // dismissSaveNotice, problemMailOpened, lastUsageNotSent,
+                                // licenseFiles and reportEmptyPick
     EXPECT_EQ(meta().propertyCount() - meta().propertyOffset(), 149);  // with libraryCapped, saveNotice
                                                                         // and desktopDark
 }

@@ -139,6 +139,22 @@ TEST(Destinations, CopyMediaFollowsTheChoiceRememberedForTheMode) {
     EXPECT_EQ(b.q.doc().settings.media_mode, 0);
 }
 
+TEST(Destinations, ChosenFolderModeAlwaysHasItsFolder) {
+    Dest b;
+    vantrel_test::QueueEdit(b.q).doc().settings.dest_mode = 1;
+    vantrel_test::QueueEdit(b.q).doc().settings.dest_path = "/kept";
+    QSignalSpy settings(&b.e, &QueueEditing::settingsChanged);
+    for (const QString& blank : {QString(), QStringLiteral("   ")}) {
+        b.e.chooseDestFolder(blank);
+        EXPECT_EQ(b.q.doc().settings.dest_mode, 1);
+        EXPECT_EQ(b.q.doc().settings.dest_path, "/kept");
+    }
+    EXPECT_EQ(settings.count(), 0);
+    b.e.chooseDestFolder(QStringLiteral("/out"));
+    EXPECT_EQ(b.q.doc().settings.dest_mode, 2);
+    EXPECT_EQ(b.q.doc().settings.dest_path, "/out");
+}
+
 TEST(Destinations, RowDestinationAndReportFolderApplyToTheSelection) {
     Dest b;
     b.put_rows({"/s/A.ptx", "/s/B.ptx", "/s/C.ptx"});

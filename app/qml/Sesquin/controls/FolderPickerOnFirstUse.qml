@@ -27,6 +27,14 @@ OnFirstUse {
 
     Connections {
         target: maker.item
-        function onAccepted() { maker.chosen(maker.item.chosenFolder) }
+        // An Open that gave no folder chooses nothing: it must not read as "no folder of its
+        // own" to a row, nor as a folder mode without a folder. The window says so instead.
+        function onAccepted() {
+            var folder = maker.item.chosenFolder
+            if (folder.toString() === "")
+                backend.reportEmptyPick()
+            else
+                maker.chosen(folder)
+        }
     }
 }

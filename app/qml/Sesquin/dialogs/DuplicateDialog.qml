@@ -150,6 +150,10 @@ Popup {
         property int forLine: -1
         title: "Choose a folder for this copy"
         onAccepted: {
+            if (chosenFolder.toString() === "") {
+                backend.reportEmptyPick()
+                return
+            }
             var d = backend.localPath(chosenFolder)
             backend.setRowDestination(forRow, d)
             var ds = dialog.dests.slice()

@@ -35,6 +35,11 @@ function refusedLine(paths, why) {
     }
 }
 
+function emptyPickLine() {
+    return "The folder chooser closed without naming a folder, so nothing was changed. "
+           + "Select the folder in the chooser's list, then press Open."
+}
+
 function pickerLine(why) {
     return "Qt's file and folder dialogs could not be loaded: " + why + ".\n\n"
            + "Sessions can still be added by dropping them on the window or by pasting their paths. "

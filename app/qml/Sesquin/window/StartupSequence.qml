@@ -235,6 +235,9 @@ Item {
         function onPickerRefused(why) {
             addingNotice.get().say("The file chooser cannot open", AddingWords.pickerLine(why))
         }
+        function onPickerGaveNoFolder() {
+            addingNotice.get().say("No folder was chosen", AddingWords.emptyPickLine())
+        }
     }
 
     // App settings from the keyboard, never under the tour.

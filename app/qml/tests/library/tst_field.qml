@@ -155,6 +155,33 @@ TestCase {
         compare(findChild(rail, "folderDialog").title, "Choose source folder")
     }
 
+    // An Open that names no folder (Wine's folder dialog gives none for a path typed into its
+    // name field) leaves the root as it was and has the window say so; one that names a folder
+    // chooses it.
+    function test_5b_an_open_without_a_folder_chooses_nothing() {
+        useRoot(lib.root)
+        var spy = Qt.createQmlObject('import QtTest; SignalSpy { signalName: "pickerGaveNoFolder" }', tc)
+        spy.target = backend
+        var maker = findChild(rail, "folderDialog")
+        var picker = maker.get()
+        changed.clear()
+        picker.accepted()
+        compare(spy.count, 1)
+        compare(backend.libraryRoot, lib.root)
+        compare(changed.count, 0)
+        // Opened on a folder and Open pressed with no row picked: the folder shown is chosen.
+        maker.currentFolder = backend.fileUrl(lib.root + "/Songs")
+        verify(maker.pick())
+        tryCompare(picker, "visible", true)
+        tryVerify(function() { return picker.list !== null })
+        picker.accept()
+        tryCompare(picker, "visible", false)
+        compare(spy.count, 1)
+        compare(backend.libraryRoot, lib.root + "/Songs")
+        tryVerify(function() { return backend.scanned && !backend.scanning }, 10000)
+        spy.destroy()
+    }
+
     function test_6_long_root_keeps_both_ends() {
         var deep = lib.root
         while (deep.length < 300)

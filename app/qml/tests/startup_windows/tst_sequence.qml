@@ -233,6 +233,14 @@ TestCase {
         mouseClick(findChild(notice.contentItem, "noticeOk"))
         tryCompare(notice, "visible", false)
         compare(Theme.popupsOpen, 0)
+
+        mock.pickerGaveNoFolder()
+        tryCompare(notice, "opened", true)
+        compare(findChild(notice.contentItem, "noticeTitle").text, "No folder was chosen")
+        verify(findChild(notice.contentItem, "noticeBody").text.indexOf("nothing was changed") > 0)
+        mouseClick(findChild(notice.contentItem, "noticeOk"))
+        tryCompare(notice, "visible", false)
+        compare(Theme.popupsOpen, 0)
     }
 
     function test_legal_folder_data() {

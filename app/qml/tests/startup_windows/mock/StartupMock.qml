@@ -62,6 +62,7 @@ QtObject {
     signal olderSessionsRefused(var names)
     signal sessionsRefused(var paths, string why)
     signal pickerRefused(string why)
+    signal pickerGaveNoFolder()
     signal userInput()
     function watchUserInput() {}
 
