@@ -88,6 +88,10 @@ uint32_t stored_group_count(const uint8_t* bytes, uint64_t length, uint64_t p) {
 // few dozen clips, which on a session of thousands of tracks cost more than a second walk.
 constexpr uint32_t kPlacementsSizedFirst = 8;
 
+// The least bytes of a session a playlist's record is sized ahead for: the room taken ahead
+// is never more than the session's own.
+constexpr uint64_t kSessionBytesPerPlaylist = sizeof(PlaylistPlacements);
+
 void reserve_placements(PlaylistPlacements& rec, size_t groups) {
     rec.region_index.reserve(groups);
     rec.value.reserve(groups);
@@ -166,6 +170,19 @@ void read_clip_records(const uint8_t* bytes, uint64_t length, SessionMemo* memo,
     if (length < 18) return;
     uint64_t budget = work_budget(length);
     PlaylistCandidates candidates(bytes, length, memo);
+    // The list is sized once, for every candidate: grown one record at a time, a session of
+    // thousands of playlists had it copied a dozen times, each copy onto pages of its own. A
+    // session holds far more bytes than this for each of its playlists; past that (a crafted
+    // file dense with candidates) the list grows as it is filled instead of taking room for
+    // every candidate ahead of what is accepted.
+    {
+        const uint64_t most = length / kSessionBytesPerPlaylist;
+        uint64_t marks = 0;
+        for (uint64_t p = candidates.next(0); p + 18 <= length && marks < most;
+             p = candidates.next(p + 1))
+            ++marks;
+        out.reserve(out.size() + static_cast<size_t>(marks));
+    }
     for (uint64_t p = candidates.next(0); p + 18 <= length && budget > 0;
          p = candidates.next(p + 1)) {
         // Filled where it is kept, and taken back off the list when the playlist is not
