@@ -163,9 +163,15 @@ struct BlockTreeBuilder {
         void reserve(size_t count) {
             if (count > capacity_) grow(count);
         }
-        // Asks large pages for the room of the first `count` nodes, the head in front included.
-        void advise_large_pages_for(size_t count) {
-            if (room_) advise_large_pages(room_, kFront + std::min(count, capacity_) * sizeof(Node));
+        // Asks large pages for the room from its start (a large page's boundary, where it is a
+        // large page or more) to the end of the large page that follows the first `count`
+        // nodes' end, the head in front included. Returns how many nodes lie wholly in the
+        // large pages asked for: at least `count`.
+        size_t advise_large_pages_past(size_t count) {
+            const size_t end = kFront + count * sizeof(Node) + kLargePageBytes;
+            const size_t whole = end & ~(kLargePageBytes - 1);
+            if (room_) advise_large_pages(room_, std::min(whole, room_bytes_));
+            return (whole - kFront) / sizeof(Node);
         }
         // Frees the room.
         void release() {
@@ -211,15 +217,16 @@ struct BlockTreeBuilder {
 
     // `done` is reserved for far more than most sessions fill, and filled from the front.
     // Large pages are asked for a step ahead of the filling, so the room filled takes few page
-    // faults and the room never reached stays untouched.
+    // faults and the room never reached stays untouched: each time, up to a whole large page
+    // past the first `needed` nodes, so a node written later that lies across the end of a
+    // large page finds the next one asked for already (a page touched before it is asked for
+    // stays on small pages, and so does the rest of it).
     const Node* advised_base = nullptr;
-    size_t advised_upto = 0;  // nodes from the front
+    size_t advised_upto = 0;  // nodes from the front that lie in the room asked for
     void advise_ahead(size_t needed) {
         if (done.data() == advised_base && needed <= advised_upto) return;
-        constexpr size_t kStep = (size_t{2} << 20) / sizeof(Node);
         advised_base = done.data();
-        advised_upto = std::min(done.capacity(), needed + kStep);
-        done.advise_large_pages_for(advised_upto);
+        advised_upto = std::min(done.capacity(), done.advise_large_pages_past(needed));
     }
 
     // The fields of `n` without a hold: `all` is the storage its children lie in.
