@@ -22,7 +22,7 @@ namespace {
 // What stands in front of a tree's blocks in their one allocation.
 struct alignas(SessionBlock) BlockStorage {
     std::atomic<size_t> holders{1};
-    size_t count = 0;
+    size_t room = 0;  // the bytes of the allocation, as given to allocate_room
     SessionBlock* blocks() { return reinterpret_cast<SessionBlock*>(this + 1); }
 };
 
@@ -37,14 +37,14 @@ BlockStorage* new_storage(size_t count) {
     void* raw = allocate_room(bytes);
     advise_large_pages(raw, bytes);  // every block in it is written at once
     BlockStorage* s = new (raw) BlockStorage;
-    s->count = count;
+    s->room = bytes;
     return s;
 }
 
 void free_storage(BlockStorage* s) {
     // The blocks inside hold nothing (their destructor would give up no hold): they are not
     // gone over one by one.
-    const size_t bytes = sizeof(BlockStorage) + s->count * sizeof(SessionBlock);
+    const size_t bytes = s->room;
     s->~BlockStorage();
     free_room(s, bytes);
 }
@@ -140,20 +140,93 @@ struct BlockTreeBuilder {
         uint64_t end() const { return payload + size; }
     };
 
-    using Nodes = std::vector<Node, RoomAllocator<Node>>;
+    // The walk's list of blocks. Its room holds a storage's head in front of the blocks, so
+    // that the list of a whole walk can become the tree's storage where it lies.
+    class Nodes {
+    public:
+        Nodes() = default;
+        Nodes(const Nodes&) = delete;
+        Nodes& operator=(const Nodes&) = delete;
+        ~Nodes() { release(); }
+        size_t size() const { return size_; }
+        bool empty() const { return size_ == 0; }
+        size_t capacity() const { return capacity_; }
+        Node* data() { return nodes_; }
+        const Node* data() const { return nodes_; }
+        Node& operator[](size_t k) { return nodes_[k]; }
+        void clear() { size_ = 0; }
+        void push_back(const Node& n) {
+            if (size_ == capacity_) grow(size_ + 1);
+            nodes_[size_++] = n;
+        }
+        // Room for exactly `count` nodes, when it has less.
+        void reserve(size_t count) {
+            if (count > capacity_) grow(count);
+        }
+        // Asks large pages for the room from its start (a large page's boundary, where it is a
+        // large page or more) to the end of the large page that follows the first `count`
+        // nodes' end, the head in front included. Returns how many nodes lie wholly in the
+        // large pages asked for: at least `count`.
+        size_t advise_large_pages_past(size_t count) {
+            const size_t end = kFront + count * sizeof(Node) + kLargePageBytes;
+            const size_t whole = end & ~(kLargePageBytes - 1);
+            if (room_) advise_large_pages(room_, std::min(whole, room_bytes_));
+            return (whole - kFront) / sizeof(Node);
+        }
+        // Frees the room.
+        void release() {
+            if (room_) free_room(room_, room_bytes_);
+            room_ = nullptr;
+            nodes_ = nullptr;
+            room_bytes_ = size_ = capacity_ = 0;
+        }
+        // Hands the room over, to be freed with free_room(room, bytes): the list is left empty,
+        // without room. Null when it has none.
+        void* take_room(size_t& bytes) {
+            void* const room = room_;
+            bytes = room_bytes_;
+            room_ = nullptr;
+            nodes_ = nullptr;
+            room_bytes_ = size_ = capacity_ = 0;
+            return room;
+        }
+        // Where the nodes begin in the room.
+        static constexpr size_t kFront = sizeof(BlockStorage);
+
+    private:
+        void grow(size_t least) {
+            size_t count = std::max(least, 2 * capacity_);
+            if (count > (static_cast<size_t>(-1) - kFront) / sizeof(Node)) throw std::bad_alloc();
+            const size_t bytes = kFront + count * sizeof(Node);
+            void* const room = allocate_room(bytes);
+            Node* const nodes = reinterpret_cast<Node*>(static_cast<char*>(room) + kFront);
+            if (size_ != 0) std::memcpy(nodes, nodes_, size_ * sizeof(Node));
+            if (room_) free_room(room_, room_bytes_);
+            room_ = room;
+            nodes_ = nodes;
+            room_bytes_ = bytes;
+            capacity_ = count;
+        }
+        void* room_ = nullptr;
+        Node* nodes_ = nullptr;  // kFront bytes into the room
+        size_t room_bytes_ = 0;
+        size_t size_ = 0;
+        size_t capacity_ = 0;
+    };
     Nodes done;
 
     // `done` is reserved for far more than most sessions fill, and filled from the front.
     // Large pages are asked for a step ahead of the filling, so the room filled takes few page
-    // faults and the room never reached stays untouched.
+    // faults and the room never reached stays untouched: each time, up to a whole large page
+    // past the first `needed` nodes, so a node written later that lies across the end of a
+    // large page finds the next one asked for already (a page touched before it is asked for
+    // stays on small pages, and so does the rest of it).
     const Node* advised_base = nullptr;
-    size_t advised_upto = 0;  // nodes from the front
+    size_t advised_upto = 0;  // nodes from the front that lie in the room asked for
     void advise_ahead(size_t needed) {
         if (done.data() == advised_base && needed <= advised_upto) return;
-        constexpr size_t kStep = (size_t{2} << 20) / sizeof(Node);
         advised_base = done.data();
-        advised_upto = std::min(done.capacity(), needed + kStep);
-        advise_large_pages(done.data(), advised_upto * sizeof(Node));
+        advised_upto = std::min(done.capacity(), done.advise_large_pages_past(needed));
     }
 
     // The fields of `n` without a hold: `all` is the storage its children lie in.
@@ -167,23 +240,61 @@ struct BlockTreeBuilder {
         out.children.at_ = n.count ? n.first : 0;
     }
 
-    // `root` with the tree below it. A session of at most 1 GiB holds far fewer than 2^31
-    // blocks, so a run's place in the storage always leaves the hold bit free.
-    void make(const Node& root, SessionBlock& out) {
+    // The blocks `done` lists, in a storage of their own of exactly their number (null when
+    // there are none), which the caller gives its holds: it starts with none.
+    BlockStorage* make_storage() {
+        if (done.empty()) return nullptr;
+        BlockStorage* const storage = new_storage(done.size());
+        storage->holders.store(0, std::memory_order_relaxed);
+        SessionBlock* const all = storage->blocks();
+        // The list's bounds held apart: a block written into the storage could otherwise be
+        // the list's own bounds for all the compiler knows, and they would be read again for
+        // every block.
+        const Node* from = done.data();
+        const Node* const stop = from + done.size();
+        for (SessionBlock* to = all; from != stop; ++from, ++to) set(*new (to) SessionBlock, *from, all);
+        return storage;
+    }
+
+    // The blocks `done` lists, made the storage in the list's own room, where they are
+    // written over the nodes (null when there are none); the list is left without room. A
+    // block takes less room than a node, so the k-th block ends before the next node
+    // begins: each node is read whole before its block is written. The room the nodes took
+    // past the blocks goes back to the system.
+    BlockStorage* make_storage_in_place() {
+        if (done.empty()) return nullptr;
+        const size_t count = done.size();
+        size_t bytes = 0;
+        void* const room = done.take_room(bytes);
+        advised_base = nullptr;
+        advised_upto = 0;
+        static_assert(Nodes::kFront == sizeof(BlockStorage) && sizeof(SessionBlock) <= sizeof(Node),
+                      "the blocks are written over the nodes, front to back");
+        const char* const nodes = static_cast<const char*>(room) + Nodes::kFront;
+        BlockStorage* const storage = new (room) BlockStorage;
+        storage->holders.store(0, std::memory_order_relaxed);
+        storage->room = bytes;
+        SessionBlock* const all = storage->blocks();
+        for (size_t k = 0; k < count; ++k) {
+            // Read as bytes: the block written next lies over this node's bytes.
+            Node n;
+            std::memcpy(&n, nodes + k * sizeof(Node), sizeof(Node));
+            set(*new (all + k) SessionBlock, n, all);
+        }
+        const size_t used = Nodes::kFront + count * sizeof(SessionBlock);
+        give_back_room(static_cast<char*>(room) + used, bytes - used);
+        return storage;
+    }
+
+    // `root`, whose children begin at root.first among the blocks of `storage`, holding it
+    // when it has any. A session of at most 1 GiB holds far fewer than 2^31 blocks, so a run's
+    // place in the storage always leaves the hold bit free.
+    static void make(const Node& root, BlockStorage* storage, SessionBlock& out) {
         SessionBlock block;
+        set(block, root, storage ? storage->blocks() : nullptr);
         if (root.count != 0) {
-            BlockStorage* const storage = new_storage(done.size());
-            SessionBlock* const all = storage->blocks();
-            // The list's bounds held apart: a block written into the storage could otherwise
-            // be the list's own bounds for all the compiler knows, and they would be read again
-            // for every block.
-            const Node* from = done.data();
-            const Node* const stop = from + done.size();
-            for (SessionBlock* to = all; from != stop; ++from, ++to) set(*new (to) SessionBlock, *from, all);
-            set(block, root, all);
-            block.children.at_ |= BlockChildren::kHolds;  // the storage's first hold
-        } else {
-            set(block, root, nullptr);
+            storage->holders.fetch_add(1, std::memory_order_relaxed);
+            block.children.at_ |= BlockChildren::kHolds;
         }
         out = std::move(block);
     }
@@ -236,24 +347,25 @@ void list_children(const uint8_t* bytes, uint64_t length, uint64_t position, uin
     }
 }
 
+// Lists the tree of the block at `position` (its root in `root`) at the end of the builder's
+// list, after what it already holds: root.first is where the root's children begin there.
 // `depth_of(content type)` gives the levels below the block that are listed, from the block's
 // own type, which only its header tells.
 template <bool le, class DepthOf>
-bool parse_block_in(const uint8_t* bytes, uint64_t length, uint64_t position, uint64_t limit,
-                    SessionBlock& out, DepthOf depth_of) {
-    Node root;
+bool list_block_in(const uint8_t* bytes, uint64_t length, uint64_t position, uint64_t limit,
+                   Node& root, DepthOf depth_of, BlockTreeBuilder& tree) {
     if (!parse_header<le>(bytes, length, position, limit, root)) return false;
     const unsigned max_depth = std::min<unsigned>(depth_of(root.content_type), kMaxBlockDepth);
-    BlockTreeBuilder& tree = tree_builder();
-    tree.done.clear();
+    const size_t base = tree.done.size();
     if (may_have_children(root, limit, 0, max_depth)) {
         list_children<le>(bytes, length, root.position(), root.size, limit, tree);
-        root.count = static_cast<uint32_t>(tree.done.size());
+        root.first = static_cast<uint32_t>(base);
+        root.count = static_cast<uint32_t>(tree.done.size() - base);
         // The blocks of one level lie in [k, level_end); the levels below max_depth are
         // searched. A loop, not recursion: a crafted file can nest headers one byte apart.
         size_t level_end = tree.done.size();
         size_t depth = 1;
-        for (size_t k = 0; k < tree.done.size() && depth < max_depth; ++k) {
+        for (size_t k = base; k < tree.done.size() && depth < max_depth; ++k) {
             if (k == level_end) {
                 ++depth;
                 level_end = tree.done.size();
@@ -267,9 +379,20 @@ bool parse_block_in(const uint8_t* bytes, uint64_t length, uint64_t position, ui
             tree.done[k].count = static_cast<uint32_t>(tree.done.size() - first);
         }
     }
-    tree.make(root, out);
-    tree.done.clear();
     return true;
+}
+
+// The block at `position` with its tree, in a storage of its own.
+template <bool le, class DepthOf>
+bool parse_block_in(const uint8_t* bytes, uint64_t length, uint64_t position, uint64_t limit,
+                    SessionBlock& out, DepthOf depth_of) {
+    BlockTreeBuilder& tree = tree_builder();
+    tree.done.clear();
+    Node root;
+    const bool found = list_block_in<le>(bytes, length, position, limit, root, depth_of, tree);
+    if (found) BlockTreeBuilder::make(root, tree.make_storage(), out);
+    tree.done.clear();
+    return found;
 }
 
 }  // namespace
@@ -291,10 +414,10 @@ std::vector<SessionBlock> top_level_walk(const uint8_t* bytes, uint64_t length, 
                                          uint64_t start, DepthOf depth_of) {
     std::vector<SessionBlock> blocks;
     if (!bytes) return blocks;
-    // The working lists grow to what the largest block's tree needs. Sized once from the
-    // session's length (a large session holds a block for every 35 bytes or so, at most some
-    // hundred thousand of them children of one block), they are not copied again and again as
-    // they grow, each copy onto pages of its own. Room never written to is never made resident.
+    // The working list grows to what the whole walk lists. Sized once from the session's
+    // length (a large session holds a block for every 35 bytes or so, and the walk lists
+    // fewer), it is not copied again and again as it grows, each copy onto pages of its own.
+    // Room never written to is never made resident.
     {
         constexpr uint64_t kMostReserved = uint64_t{1} << 21;  // blocks: 64 MiB of room
         BlockTreeBuilder& tree = tree_builder();
@@ -302,24 +425,33 @@ std::vector<SessionBlock> top_level_walk(const uint8_t* bytes, uint64_t length, 
         tree.advised_base = nullptr;
         tree.advised_upto = 0;
     }
+    // Every top-level block's tree is listed in the one list, which then becomes the storage
+    // of them all where it lies, held by each top-level block with children: a storage made
+    // for each block apart had its pages faulted in anew, on top of the list's. The list of
+    // top-level blocks is made once, at its size.
+    BlockTreeBuilder& tree = tree_builder();
+    tree.done.clear();
+    std::vector<Node> roots;
     for (uint64_t pos = start; pos < length;) {
         // Bytes that are not a marker cannot start a block: go straight to the next marker.
         const void* hit = std::memchr(bytes + pos, kBlockMarker, static_cast<size_t>(length - pos));
         if (!hit) break;
         pos = static_cast<uint64_t>(static_cast<const uint8_t*>(hit) - bytes);
-        SessionBlock b;
+        Node root;
         if (order == ByteOrder::little
-                ? parse_block_in<true>(bytes, length, pos, length, b, depth_of)
-                : parse_block_in<false>(bytes, length, pos, length, b, depth_of)) {
-            pos = b.end();
-            blocks.push_back(std::move(b));
+                ? list_block_in<true>(bytes, length, pos, length, root, depth_of, tree)
+                : list_block_in<false>(bytes, length, pos, length, root, depth_of, tree)) {
+            pos = root.end();
+            roots.push_back(root);
         } else {
             ++pos;
         }
     }
-    // The working lists, as large as the largest block needed, are not kept past the walk.
-    BlockTreeBuilder& tree = tree_builder();
-    BlockTreeBuilder::Nodes().swap(tree.done);
+    blocks.resize(roots.size());
+    BlockStorage* const storage = tree.make_storage_in_place();
+    for (size_t k = 0; k < roots.size(); ++k) BlockTreeBuilder::make(roots[k], storage, blocks[k]);
+    // What is left of the working list is not kept past the walk.
+    tree.done.release();
     tree.advised_base = nullptr;
     tree.advised_upto = 0;
     return blocks;

@@ -38,15 +38,21 @@ MarkerWalk walk_markers(const uint8_t* bytes, uint64_t length) {
     for (const uint32_t p : kept) ++counts[le16(bytes + p + 7)];
     // By type, each type's positions ascending.
     uint32_t total = 0;
+    // The mixer marks are the positions of their types: their list is made once, at its size.
+    size_t mixer = 0;
     for (uint32_t type = 0; type < counts.size(); ++type) {
         if (counts[type] == 0) continue;
         walk.types.push_back(static_cast<uint16_t>(type));
         walk.starts.push_back(total);
         const uint32_t n = counts[type];
+        if ((type >> 8) == 0x25 || ((type >> 8) == 0x26 && type != 0x2628 && type != 0x2629) ||
+            type == 0x1038)
+            mixer += n;
         counts[type] = total;  // from here on: where the type's next position goes
         total += n;
     }
     walk.positions.resize(total);
+    walk.mixer_marks.reserve(mixer);
     for (const uint32_t p : kept) {
         walk.positions[counts[le16(bytes + p + 7)]++] = p;
         if (is_mixer_mark(bytes, p)) walk.mixer_marks.push_back(p);
@@ -67,6 +73,13 @@ MarkerWalk walk_markers(const uint8_t* bytes, uint64_t length) {
 }
 
 }  // namespace
+
+size_t marks_of_type(const MarkerWalk& walk, uint16_t type) {
+    const auto k = std::lower_bound(walk.types.begin(), walk.types.end(), type);
+    if (k == walk.types.end() || *k != type) return 0;
+    const size_t slot = static_cast<size_t>(k - walk.types.begin());
+    return walk.starts[slot + 1] - walk.starts[slot];
+}
 
 const MarkerWalk* marker_walk(const uint8_t* bytes, uint64_t length, SessionMemo* session_memo) {
     SessionMemo* const memo = SessionMemo::of(session_memo, bytes, length);

@@ -37,6 +37,9 @@ struct MarkerWalk {
     std::vector<uint32_t> positions;
 };
 
+// How many positions of type `type` the walk lists by type (none for a type it leaves out).
+size_t marks_of_type(const MarkerWalk& walk, uint16_t type);
+
 // The walk of exactly this buffer, kept in `memo` and made on first use; null when `memo` is
 // not the memo of this buffer.
 const MarkerWalk* marker_walk(const uint8_t* bytes, uint64_t length, SessionMemo* memo);

@@ -88,6 +88,10 @@ uint32_t stored_group_count(const uint8_t* bytes, uint64_t length, uint64_t p) {
 // few dozen clips, which on a session of thousands of tracks cost more than a second walk.
 constexpr uint32_t kPlacementsSizedFirst = 8;
 
+// The least bytes of a session a playlist's record is sized ahead for: the room taken ahead
+// is never more than the session's own.
+constexpr uint64_t kSessionBytesPerPlaylist = sizeof(PlaylistPlacements);
+
 void reserve_placements(PlaylistPlacements& rec, size_t groups) {
     rec.region_index.reserve(groups);
     rec.value.reserve(groups);
@@ -161,50 +165,76 @@ void read_clip_lists(const uint8_t* bytes, uint64_t length, SessionMemo* memo,
     }
 }
 
+namespace {
+
+// Appends the record of the playlist candidate at P when the playlist is accepted. `budget`
+// is the reader's group steps, taken from.
+void read_playlist_record(const uint8_t* bytes, uint64_t length, uint64_t p, uint64_t& budget,
+                          std::vector<PlaylistPlacements>& out) {
+    uint64_t steps = budget;  // held here while the groups are walked
+    // Filled where it is kept, and taken back off the list when the playlist is not accepted,
+    // instead of being filled beside the list and moved into it.
+    PlaylistPlacements& rec = out.emplace_back();
+    Walk w;
+    // A playlist's lists are filled once, sized by a first walk over its groups (on a budget
+    // of its own), instead of growing them step by step, a copy at each step.
+    if (stored_group_count(bytes, length, p) > kPlacementsSizedFirst) {
+        uint64_t probe_budget = steps;
+        if (walk_playlist(bytes, length, p, w, probe_budget, [](uint64_t, uint32_t) {}))
+            reserve_placements(rec, w.count);
+    }
+    const bool ok = walk_playlist(bytes, length, p, w, steps, [&](uint64_t g, uint32_t s) {
+        if (g + 36 > length) return;
+        const uint64_t d = g + 9;
+        if (!is_placement(bytes, d)) return;
+        rec.region_index.push_back(le32(bytes + d + 11));
+        rec.value.push_back(static_cast<uint32_t>(static_cast<int32_t>(
+            static_cast<int16_t>(le16(bytes + d + 25)))));
+        uint8_t eb = 0;
+        const bool set = end_byte(bytes, length, g, s, d, eb) && eb != 0;
+        rec.end_byte_set.push_back(set ? 1 : 0);
+        rec.end_byte_zero.push_back(set ? 0 : 1);
+        rec.byte_24.push_back(bytes[d + 24]);
+        rec.flag_27.push_back(g + 37 <= length && bytes[d + 27] == 1 ? 1 : 0);
+        rec.byte_9.push_back(bytes[d + 9]);
+        rec.locked.push_back(
+            g + 49 <= length && (bytes[d + 39] != 0 || bytes[d + 10] != 0) ? 1 : 0);
+        // Seven bytes: the eighth holds the time-base flag (0x40 for ticks).
+        rec.raw_position.push_back(stored_position_at(bytes, length, d + 16));
+    });
+    budget = steps;
+    if (!ok) {
+        out.pop_back();
+        return;
+    }
+    rec.name.assign(reinterpret_cast<const char*>(bytes + p + 13), w.name_len);
+    rec.ticks = w.closing == 2 ? 1 : 0;
+}
+
+}  // namespace
+
 void read_clip_records(const uint8_t* bytes, uint64_t length, SessionMemo* memo,
                        std::vector<PlaylistPlacements>& out) {
     if (length < 18) return;
     uint64_t budget = work_budget(length);
     PlaylistCandidates candidates(bytes, length, memo);
-    for (uint64_t p = candidates.next(0); p + 18 <= length && budget > 0;
-         p = candidates.next(p + 1)) {
-        // Filled where it is kept, and taken back off the list when the playlist is not
-        // accepted, instead of being filled beside the list and moved into it.
-        PlaylistPlacements& rec = out.emplace_back();
-        Walk w;
-        // A playlist's lists are filled once, sized by a first walk over its groups (on a budget
-        // of its own), instead of growing them step by step, a copy at each step.
-        if (stored_group_count(bytes, length, p) > kPlacementsSizedFirst) {
-            uint64_t probe_budget = budget;
-            if (walk_playlist(bytes, length, p, w, probe_budget, [](uint64_t, uint32_t) {}))
-                reserve_placements(rec, w.count);
-        }
-        const bool ok = walk_playlist(bytes, length, p, w, budget, [&](uint64_t g, uint32_t s) {
-            if (g + 36 > length) return;
-            const uint64_t d = g + 9;
-            if (!is_placement(bytes, d)) return;
-            rec.region_index.push_back(le32(bytes + d + 11));
-            rec.value.push_back(static_cast<uint32_t>(static_cast<int32_t>(
-                static_cast<int16_t>(le16(bytes + d + 25)))));
-            uint8_t eb = 0;
-            const bool set = end_byte(bytes, length, g, s, d, eb) && eb != 0;
-            rec.end_byte_set.push_back(set ? 1 : 0);
-            rec.end_byte_zero.push_back(set ? 0 : 1);
-            rec.byte_24.push_back(bytes[d + 24]);
-            rec.flag_27.push_back(g + 37 <= length && bytes[d + 27] == 1 ? 1 : 0);
-            rec.byte_9.push_back(bytes[d + 9]);
-            rec.locked.push_back(
-                g + 49 <= length && (bytes[d + 39] != 0 || bytes[d + 10] != 0) ? 1 : 0);
-            // Seven bytes: the eighth holds the time-base flag (0x40 for ticks).
-            rec.raw_position.push_back(stored_position_at(bytes, length, d + 16));
-        });
-        if (!ok) {
-            out.pop_back();
-            continue;
-        }
-        rec.name.assign(reinterpret_cast<const char*>(bytes + p + 13), w.name_len);
-        rec.ticks = w.closing == 2 ? 1 : 0;
+    // The candidates are found first and the list sized once for all of them: grown one record
+    // at a time, a session of thousands of playlists had it copied a dozen times, each copy
+    // onto pages of its own. A session holds far more bytes than a record for each of its
+    // playlists; past that many candidates (a crafted file dense with them) the rest are read
+    // as they are found, and the list grows as it is filled instead of taking room for every
+    // candidate ahead of what is accepted.
+    const uint64_t most = length / kSessionBytesPerPlaylist;
+    std::vector<uint64_t> found;
+    uint64_t p = candidates.next(0);
+    for (; p + 18 <= length && found.size() < most; p = candidates.next(p + 1)) found.push_back(p);
+    out.reserve(out.size() + found.size());
+    for (const uint64_t at : found) {
+        if (budget == 0) return;
+        read_playlist_record(bytes, length, at, budget, out);
     }
+    for (; p + 18 <= length && budget > 0; p = candidates.next(p + 1))
+        read_playlist_record(bytes, length, p, budget, out);
 }
 
 void read_clip_records_104f(const uint8_t* bytes, uint64_t length,

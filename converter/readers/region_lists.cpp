@@ -210,8 +210,15 @@ private:
         }
     }
 
+    // What a placement takes from its audio track: one for each track index.
+    struct TrackPlaceholder {
+        SharedText track_name;
+        uint16_t track_index = 0;
+        uint8_t playlist = 0;
+    };
+
     // The placement of the track `track` playing `region`, put at the end of the list.
-    TrackRegionRecord& add_audio_placement(const TrackRegionRecord& track, const RegionRecord& region) {
+    TrackRegionRecord& add_audio_placement(const TrackPlaceholder& track, const RegionRecord& region) {
         // Made whole from its parts in its place: not made empty and then written over, nor
         // made apart and moved in.
         return out_.audio_placements.emplace_back(track.track_name, track.track_index,
@@ -220,7 +227,8 @@ private:
 
     // Step 3: audio track names give one placeholder per channel index. The placeholders are
     // kept apart from the placements: each placement copies its track's fields from one, and
-    // none is a placement itself.
+    // none is a placement itself. They hold only those fields: a session of thousands of
+    // tracks had a whole placement record made for each, pages of them.
     void audio_track_names() {
         // Room for a placeholder per track name, most tracks' one channel.
         size_t names = 0;
@@ -246,10 +254,9 @@ private:
                     const uint16_t index = le16(b_ + at);
                     if (audio_track_first_.find(index)) continue;
                     audio_track_first_.note(index, audio_tracks_.size());
-                    TrackRegionRecord& t = audio_tracks_.emplace_back();  // made in its place
+                    TrackPlaceholder& t = audio_tracks_.emplace_back();  // made in its place
                     t.track_name = name;
                     t.track_index = index;
-                    t.region.index = kNoRegion;
                 }
             }
         }
@@ -321,7 +328,7 @@ private:
 
     // The placeholder of track `t` and the region of index `raw`; false when either does not
     // exist, or the region is numbered as no region.
-    bool track_and_region(uint32_t t, uint32_t raw, const TrackRegionRecord*& track,
+    bool track_and_region(uint32_t t, uint32_t raw, const TrackPlaceholder*& track,
                           const RegionRecord*& region) const {
         const size_t* tp = audio_track_first_.find(t);
         if (!tp) return false;
@@ -344,7 +351,7 @@ private:
                     for (const SessionBlock& e : list.children) {
                         if (e.content_type != 0x100e || e.payload + 8 > len_) continue;
                         const uint32_t raw = le32(b_ + e.payload + 4);
-                        const TrackRegionRecord* track = nullptr;
+                        const TrackPlaceholder* track = nullptr;
                         const RegionRecord* region = nullptr;
                         if (!track_and_region(t, raw, track, region)) continue;
                         add_audio_placement(*track, *region);
@@ -377,7 +384,7 @@ private:
                         // The full five stored bytes: a tick-based position is 10^12 + ticks.
                         const uint64_t position =
                             fits(len_, eq + 9, 5) ? le_n(b_ + eq + 9, 5) : le32(b_ + eq + 9);
-                        const TrackRegionRecord* track = nullptr;
+                        const TrackPlaceholder* track = nullptr;
                         const RegionRecord* region = nullptr;
                         if (!track_and_region(t, raw, track, region)) continue;
                         TrackRegionRecord& placed = add_audio_placement(*track, *region);
@@ -640,7 +647,7 @@ private:
     FirstByIndex file_by_index_;  // the files before the first without a name
     size_t first_unnamed_file_ = ~size_t{0};
     FirstByIndex region_by_index_;
-    std::vector<TrackRegionRecord> audio_tracks_;  // the placeholders, one per track index
+    std::vector<TrackPlaceholder> audio_tracks_;  // one per track index
     FirstByIndex audio_track_first_;  // into audio_tracks_
     FirstByIndex midi_region_by_index_;
     FirstByIndex midi_track_first_;

@@ -66,10 +66,24 @@ struct TrackListBlocks {
     std::vector<uint64_t> name_blocks;   // 0x2619 positions
     std::vector<uint64_t> active_marks;  // 0x2627 header positions (marker, zero, type)
     std::vector<std::pair<uint64_t, uint64_t>> master_ranges;
+    size_t list_names = 0;  // the 0x251a blocks of `listed`
 };
 
 TrackListBlocks track_list_blocks(const uint8_t* bytes, uint64_t length, SessionMemo* memo) {
     TrackListBlocks found;
+    // Each list sized once, for the headers of its types the walk lists (as many as are kept
+    // here, or a few more): a session of thousands of tracks had them copied again and again
+    // as they grew.
+    if (const MarkerWalk* walk = marker_walk(bytes, length, memo)) {
+        size_t listed = marks_of_type(*walk, 0x251a);
+        for (const uint32_t kind : {kStripTrack, kStripMaster, kStripVca, kStripMidi,
+                                    kStripInstrument, kStripVideo})
+            listed += marks_of_type(*walk, static_cast<uint16_t>(kind));
+        found.listed.reserve(listed);
+        found.name_blocks.reserve(marks_of_type(*walk, 0x2619));
+        found.active_marks.reserve(marks_of_type(*walk, 0x2627));
+        found.master_ranges.reserve(marks_of_type(*walk, kStripMaster));
+    }
     // The marks of the positions up to length - 10; every content type taken here is 0x25xx
     // or 0x26xx: other blocks need no header.
     for_each_mixer_mark(bytes, length, memo, length - 9, [&](uint64_t p) {
@@ -83,6 +97,7 @@ TrackListBlocks track_list_blocks(const uint8_t* bytes, uint64_t length, Session
         if (t == 0x2619) found.name_blocks.push_back(p);
         if (t == 0x261d) found.master_ranges.emplace_back(p, h.end());
         if (t == 0x251a || is_strip_kind(t)) found.listed.push_back({p, h.end(), t});
+        if (t == 0x251a) ++found.list_names;
     });
     return found;
 }
@@ -122,8 +137,10 @@ const uint64_t* next_at_or_after(const std::vector<uint64_t>& sorted, uint64_t f
 void read_listed_strips(const uint8_t* bytes, uint64_t length, SessionMemo* memo,
                         std::vector<StripListEntry>& strips, std::vector<std::string>& names) {
     const TrackListBlocks found = track_list_blocks(bytes, length, memo);
-    // Room for every listed block at once: the strips are not moved again and again as they grow.
+    // Room for every listed block at once: the strips and the names are not moved again and
+    // again as they grow.
     strips.reserve(strips.size() + found.listed.size());
+    names.reserve(names.size() + found.list_names);
     size_t next_range = 0;
     uint64_t reach = 0;  // furthest end of the master ranges that start before the position
     // The blocks are listed in position order: the name blocks and active marks after each

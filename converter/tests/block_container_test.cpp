@@ -434,6 +434,45 @@ TEST(BlockTree, EachTopLevelBlockIsListedToTheDepthOfItsOwnType) {
     EXPECT_GE(loaded, 5);
 }
 
+TEST(BlockTree, EachBlockOfTheWalkHasTheTreeItsOwnParseGives) {
+    // The walk keeps the trees of all its top-level blocks in one storage, made from its working
+    // list where it lies: every block must still hold the very tree a parse of it alone gives,
+    // the first blocks of the storage, those of a list that outgrew its first room (a block of
+    // hundreds of nine-byte children) and a block kept after the rest of the walk is gone
+    // included.
+    std::vector<std::pair<Bytes, ByteOrder>> sessions;
+    for (const char* f : {"Fa_16_48.pts", "goodplaylists2.ptf", "MetadataFields.ptx",
+                          "RegionTest.ptx", "TempoTimeKeySig.ptx", "TestPTX.ptx"}) {
+        PTFFormat p;
+        ASSERT_EQ(p.unxor(testsupport::corpus_file(f)), 0) << f;
+        sessions.emplace_back(Bytes(p.bytes(), p.bytes() + p.length()),
+                              p.big_endian() ? ByteOrder::big : ByteOrder::little);
+    }
+    std::vector<BlockNode> many;
+    for (uint32_t k = 0; k < 600; ++k) many.push_back(block(0x1003, {}));
+    Bytes built(20, 0);
+    for (const BlockNode& b : {block(0x1001, {1}, {block(0x1002, {2}, {block(0x1003, {3})})}),
+                               block(0x1004, {4}, many), block(0x1005, {5}),
+                               block(0x1006, {6}, {block(0x1007, {7}), block(0x1008, {8})})}) {
+        const Bytes e = encode_block(b);
+        built.insert(built.end(), e.begin(), e.end());
+    }
+    sessions.emplace_back(built, ByteOrder::little);
+    for (const auto& [bytes, order] : sessions) {
+        std::vector<SessionBlock> walked = parse_top_level_blocks(bytes.data(), bytes.size(), order);
+        ASSERT_FALSE(walked.empty());
+        std::vector<SessionBlock> alone(walked.size());
+        for (size_t k = 0; k < walked.size(); ++k) {
+            ASSERT_TRUE(parse_block(bytes.data(), bytes.size(), walked[k].position(), bytes.size(),
+                                    alone[k], order));
+            expect_same_above(alone[k], walked[k], kMaxBlockDepth);
+        }
+        const SessionBlock kept = walked.back();
+        walked.clear();
+        expect_same_above(alone.back(), kept, kMaxBlockDepth);
+    }
+}
+
 // ---- Linear block test ---------------------------------------------------------------------
 
 TEST(LinearScan, EndRuleAndContentType) {

@@ -135,3 +135,33 @@ TEST(TypedMarks, JumpsAheadAndStartsAgainAsThePlainSearchDoes) {
 }
 
 }  // namespace
+
+TEST(TypedMarks, TheWalkCountsThePositionsOfEachTypeItLists) {
+    // What the lists sized from the walk take room for: every type's positions, none for a
+    // type without a marker, and none for the clip-level records the walk leaves out.
+    Bytes crafted(120, 0);
+    for (const uint64_t p : {0, 20, 21, 60}) set_marker(crafted, p, 0x2619);
+    set_marker(crafted, 40, 0x104F);
+    set_marker(crafted, 80, 0x2628);
+    set_marker(crafted, 111, 0x251A);  // its type ends at the last byte
+    std::vector<Bytes> buffers = {crafted};
+    for (const char* name : {"RegionTest.ptx", "TestPTX.ptx", "MetadataFields.ptx"}) {
+        buffers.push_back(testsupport::loaded_corpus_bytes(name));
+        ASSERT_FALSE(buffers.back().empty()) << name;
+    }
+    for (const Bytes& b : buffers) {
+        SessionMemo memo(b.data(), b.size());
+        const MarkerWalk* walk = marker_walk(b.data(), b.size(), &memo);
+        ASSERT_NE(walk, nullptr);
+        std::map<uint16_t, std::vector<uint64_t>> by_type = markers_by_type(b);
+        by_type[0x7777];
+        for (const auto& [type, all] : by_type)
+            EXPECT_EQ(marks_of_type(*walk, type), is_clip_record_type(type) ? 0 : all.size())
+                << "type " << type << " of a buffer of " << b.size();
+    }
+    Bytes none(40, 0);
+    SessionMemo memo(none.data(), none.size());
+    const MarkerWalk* walk = marker_walk(none.data(), none.size(), &memo);
+    ASSERT_NE(walk, nullptr);
+    EXPECT_EQ(marks_of_type(*walk, 0x2619), 0u);
+}
