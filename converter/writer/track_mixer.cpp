@@ -424,9 +424,10 @@ void put_track_mixer_rows(Run& run, WriterContext& context, TrackRowsText& rows,
     rows.at = put(at, " 0 0 0 0 0 0\n    INQ 0 0 0 0.5 100 0 0 100\n");
 }
 
-void write_track_envelopes(Run& run, const WriterContext& context, std::FILE* out,
+void write_track_envelopes(Run& run, WriterContext& context, std::FILE* out,
                            const TrackRecord& track, const TrackRoutingFacts& routing) {
     RunStats& stats = run.stats;
+    EnvelopeScratch& envelopes = context.scratch.envelopes;
     const SessionModel* model = context.model;
     const int arm = context.envelope_arm;
     const int act = context.envelope_active;
@@ -440,16 +441,16 @@ void write_track_envelopes(Run& run, const WriterContext& context, std::FILE* ou
                 !has_points(strip.pan_lane) && !has_points(strip.trim_lane) && strip.dual_pan == 0)
                 continue;
             int points = 0;
-            points += write_envelope(run, out, act, arm, "VOLENV2", strip.volume_lane, kEnvelopeVolume,
-                                     "    ", false);
-            points += write_envelope(run, out, act, arm, "MUTEENV", strip.mute_lane, kEnvelopeMute,
-                                     "    ", false);
+            points += write_envelope(run, envelopes, out, act, arm, "VOLENV2", strip.volume_lane,
+                                     kEnvelopeVolume, "    ", false);
+            points += write_envelope(run, envelopes, out, act, arm, "MUTEENV", strip.mute_lane,
+                                     kEnvelopeMute, "    ", false);
             // A strip wider than stereo has no single pan, and a surround panner takes the
             // pan of its source: neither gets a pan envelope.
             const bool multichannel = strip_is_multichannel(track_tables_of(context.chain), strip);
             if (!surround && !multichannel) {
-                points += write_envelope(run, out, act, arm, "PANENV2", strip.pan_lane, kEnvelopePan,
-                                         "    ", false);
+                points += write_envelope(run, envelopes, out, act, arm, "PANENV2", strip.pan_lane,
+                                         kEnvelopePan, "    ", false);
             } else if (has_points(strip.pan_lane)) {
                 ++stats.surround_pan_automation_dropped;
                 // A stereo source's panner lanes, and those of a route with five or fewer,
@@ -457,14 +458,14 @@ void write_track_envelopes(Run& run, const WriterContext& context, std::FILE* ou
                 if (surround && (routing.surround_stereo || routing.surround_position_lanes <= 5))
                     ++stats.surround_lanes_dropped;
             }
-            points += write_envelope(run, out, act, arm, "VOLENV3", strip.trim_lane, kEnvelopeVolume,
-                                     "    ", false);
+            points += write_envelope(run, envelopes, out, act, arm, "VOLENV3", strip.trim_lane,
+                                     kEnvelopeVolume, "    ", false);
             if (strip.stereo && strip.dual_pan != 0 && !surround &&
                 (has_points(strip.left_pan_lane) || has_points(strip.second_pan_lane))) {
-                points += write_envelope(run, out, act, arm, "DUALPANENVL", strip.left_pan_lane,
-                                         kEnvelopeDualPan, "    ", true);
-                points += write_envelope(run, out, act, arm, "DUALPANENV", strip.second_pan_lane,
-                                         kEnvelopeDualPan, "    ", true);
+                points += write_envelope(run, envelopes, out, act, arm, "DUALPANENVL",
+                                         strip.left_pan_lane, kEnvelopeDualPan, "    ", true);
+                points += write_envelope(run, envelopes, out, act, arm, "DUALPANENV",
+                                         strip.second_pan_lane, kEnvelopeDualPan, "    ", true);
             }
             if (points > 0) {
                 stats.automation_points += points;
@@ -478,8 +479,8 @@ void write_track_envelopes(Run& run, const WriterContext& context, std::FILE* ou
     if (!model) return;
     const auto values = model->mixer_values.find(key);
     if (values == model->mixer_values.end() || !values->second.has_mute_lane) return;
-    const int points = write_envelope(run, out, act, arm, "MUTEENV", values->second.mute_lane,
-                                      kEnvelopeMute, "    ", false);
+    const int points = write_envelope(run, envelopes, out, act, arm, "MUTEENV",
+                                      values->second.mute_lane, kEnvelopeMute, "    ", false);
     if (points > 0) {
         stats.automation_points += points;
         ++stats.automated_tracks;
