@@ -98,9 +98,13 @@ bool strip_is_multichannel(const TrackTables& tables, const MixerStripRecord& st
     return channels && *channels > 2;
 }
 
-// The first strip, in strip order, with a fader and the track's strip name or name.
-const MixerStripRecord* first_matching_strip(const WriterContext& context, const TrackRecord& track) {
-    if (context.fader_strips) return context.fader_strips->first_named_either(track.strip_name, track.name);
+// The first strip, in strip order, with a fader and the track's strip name or name (`keys`,
+// when given, those names hashed).
+const MixerStripRecord* first_matching_strip(const WriterContext& context, const TrackRecord& track,
+                                             const TrackKeys* keys) {
+    if (context.fader_strips)
+        return keys ? context.fader_strips->first_named_either(keys->strip, keys->name)
+                    : context.fader_strips->first_named_either(track.strip_name, track.name);
     if (!context.model) return nullptr;
     for (const MixerStripRecord& strip : context.model->strips)
         if (strip_of_track(strip, track)) return &strip;
@@ -331,7 +335,7 @@ void put_track_mixer_rows(Run& run, WriterContext& context, TrackRowsText& rows,
     if (names) hashed.emplace(track);
     const TrackKeys* keys = names ? &*hashed : nullptr;
     const MixerStripRecord* strip = indexed_strip(model, names, keys, track.strip_name);
-    const MixerStripRecord* first = first_matching_strip(context, track);
+    const MixerStripRecord* first = first_matching_strip(context, track, keys);
     const bool surround = routing.surround_source;
 
     const uint32_t colour = track_colour(run, mixer, names, keys, track);
