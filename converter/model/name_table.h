@@ -24,9 +24,12 @@ public:
 
     // The position in entries() of the entry under `name`, entered with T{} when the name is
     // not there yet. An entry keeps its position for the table's life (until clear()).
-    size_t enter(std::string_view name) {
+    size_t enter(std::string_view name) { return enter(HashedName(name)); }
+    // The same for a name hashed already (a name entered in several tables is hashed once).
+    size_t enter(const HashedName& hashed) {
         if (slots_.empty()) rehash(16);
-        const size_t hash = hash_of(name);
+        const std::string_view name = hashed.text;
+        const size_t hash = hashed.hash;
         size_t slot = slot_of(name, hash);
         if (slots_[slot] != kEmpty) return slots_[slot];
         if (2 * (entries_.size() + 1) > slots_.size()) {
@@ -42,6 +45,7 @@ public:
 
     // The value under `name`, entered as T{} when the name is not there yet.
     T& operator[](std::string_view name) { return entries_[enter(name)].value; }
+    T& operator[](const HashedName& name) { return entries_[enter(name)].value; }
 
     // Enters `value` under `name` unless the name is there (the first value stays); true when
     // it was entered.
@@ -111,8 +115,6 @@ public:
 
 private:
     static constexpr uint32_t kEmpty = UINT32_MAX;
-
-    static size_t hash_of(std::string_view name) { return name_hash(name); }
 
     // The slot holding `name`, else the empty slot where it goes.
     size_t slot_of(std::string_view name, size_t hash) const {

@@ -61,12 +61,13 @@ TrackRecord first_of_run(std::vector<DecodedTrack>& decoded, size_t i, int chann
     DecodedTrack& first = decoded[i];
     TrackRecord record = std::move(first.record);
     first.record.name = record.name;
-    if (first.tick_flag >= 0) strip_timebase[record.name] = 2 * first.tick_flag;
+    const HashedName name(record.name);  // entered in both tables
+    if (first.tick_flag >= 0) strip_timebase[name] = 2 * first.tick_flag;
     if (first.freeze) {
         record.is_freeze_record = true;
         record.frozen_owner = frozen_owner_of(decoded, i);
     }
-    track_channels[record.name] = channels;
+    track_channels[name] = channels;
     record.strip_name = record.name;
     record.pan = 0;
     return record;
@@ -220,8 +221,9 @@ std::vector<TrackRecord> merge_decoded_tracks(RunStats& stats, std::vector<Decod
                     record.name = playlist + " [alt playlist]";
                 }
             } else {
-                if (d.tick_flag >= 0) strip_timebase[record.name] = 2 * d.tick_flag;
-                track_channels[record.name] = static_cast<int>(n);
+                const HashedName name(record.name);  // entered in both tables
+                if (d.tick_flag >= 0) strip_timebase[name] = 2 * d.tick_flag;
+                track_channels[name] = static_cast<int>(n);
                 record.strip_name = record.name;
             }
             record.items = std::move(d.clips);

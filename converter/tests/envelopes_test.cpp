@@ -27,7 +27,8 @@ Written envelope(::Run& run, const AutomationLane& lane, int kind, const char* w
                  bool forced = false, const char* indent = "  ", int arm = 0, int active = 1) {
     std::FILE* f = std::tmpfile();
     Written w;
-    w.result = write_envelope(run, f, active, arm, word, lane, kind, indent, forced);
+    EnvelopeScratch scratch;
+    w.result = write_envelope(run, scratch, f, active, arm, word, lane, kind, indent, forced);
     w.text = testsupport::file_text(f);
     return w;
 }
@@ -177,11 +178,12 @@ TEST_F(Envelopes, LongLanesComeOutWholeAndInOrder) {
             points.push_back({48000.0 * static_cast<double>(k + 1), k % 2 ? 1.0 : 0.0});
         std::FILE* f = std::tmpfile();
         std::fputs("before\n", f);
-        const int result = write_envelope(run, f, 1, 0, "MUTEENV", lane_of(0, points),
+        EnvelopeScratch scratch;  // shared by both, as the envelopes of a project share one
+        const int result = write_envelope(run, scratch, f, 1, 0, "MUTEENV", lane_of(0, points),
                                           kEnvelopeMute, "    ", false);
         std::fputs("between\n", f);
-        write_envelope(run, f, 1, 0, "MUTEENV", lane_of(1, {{48000, 0}}), kEnvelopeMute, "  ",
-                       false);
+        write_envelope(run, scratch, f, 1, 0, "MUTEENV", lane_of(1, {{48000, 0}}), kEnvelopeMute,
+                       "  ", false);
         const std::string text = testsupport::file_text(f);
         EXPECT_EQ(result, static_cast<int>(count));
         const std::vector<Point> p = points_of(text);

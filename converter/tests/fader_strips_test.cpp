@@ -1,6 +1,7 @@
 // The strips with a fader found by name and by fader position give the strip a walk over the
 // strips in strip order gives: the first of several of one name, the first of either of two
-// names, every one of them in strip order, and the first whose fader lies in a block.
+// names (given as they are or hashed once), every one of them in strip order, and the first
+// whose fader lies in a block.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -58,7 +59,45 @@ TEST(FaderStrips, FirstByNameIsTheFirstInStripOrder) {
         for (const MixerStripRecord* s : index.all_named_either(c.first, c.second))
             all.push_back(number(strips(), s));
         EXPECT_EQ(all, c.want_all);
+        // The names hashed once give the same answers.
+        const HashedName first(c.first), second(c.second);
+        EXPECT_EQ(number(strips(), index.first_named_either(first, second)), c.want_either);
+        std::vector<int> all_hashed;
+        for (const MixerStripRecord* s : index.all_named_either(first, second))
+            all_hashed.push_back(number(strips(), s));
+        EXPECT_EQ(all_hashed, c.want_all);
     }
+    // Three and more of one name, among strips of another and one without a fader: every one
+    // in strip order, through both ways of asking.
+    const std::vector<MixerStripRecord> many = {strip("A", true),  strip("B", true),
+                                                strip("A", true),  strip("A", false),
+                                                strip("A", true),  strip("B", true),
+                                                strip("A", true)};
+    const FaderStrips chained(many);
+    const struct {
+        const char* first;
+        const char* second;
+        std::vector<int> want_all;
+    } asked[] = {{"A", "A", {0, 2, 4, 6}}, {"A", "B", {0, 1, 2, 4, 5, 6}}, {"B", "C", {1, 5}}};
+    for (const auto& c : asked) {
+        SCOPED_TRACE(std::string(c.first) + " / " + c.second);
+        std::vector<int> all, all_hashed;
+        for (const MixerStripRecord* s : chained.all_named_either(c.first, c.second))
+            all.push_back(number(many, s));
+        for (const MixerStripRecord* s :
+             chained.all_named_either(HashedName(c.first), HashedName(c.second)))
+            all_hashed.push_back(number(many, s));
+        EXPECT_EQ(all, c.want_all);
+        EXPECT_EQ(all_hashed, c.want_all);
+    }
+    // No strip with a fader: nothing is found by any name.
+    const std::vector<MixerStripRecord> unfaded = {strip("Vox", false), strip("", false)};
+    const FaderStrips none(unfaded);
+    EXPECT_EQ(none.first_named("Vox"), nullptr);
+    EXPECT_EQ(none.first_named_either("", "Vox"), nullptr);
+    EXPECT_EQ(none.first_named_either(HashedName("Vox"), HashedName("Vox")), nullptr);
+    EXPECT_TRUE(none.all_named_either("Vox", "").empty());
+    EXPECT_TRUE(none.all_named_either(HashedName(""), HashedName("Vox")).empty());
 }
 
 TEST(FaderStrips, FirstFaderInABlockIsTheFirstInStripOrder) {

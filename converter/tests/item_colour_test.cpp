@@ -370,11 +370,11 @@ TEST(ItemColour, ListsSharingTheirSourcesWriteWhatEachItemWrites) {
         const ItemColourTrack track = guitar_track(&tables);
         std::FILE* out = std::tmpfile();
         if (shared) {
-            ItemSourceCache sources;
+            AudioItemScratch scratch;
             for (size_t from = 0; from < clips.size(); from += 30) {
                 const std::vector<ClipItem> list(clips.begin() + static_cast<std::ptrdiff_t>(from),
                                                  clips.begin() + static_cast<std::ptrdiff_t>(from + 30));
-                write_audio_items(run, out, list, 0, 0, &track, nullptr, &sources);
+                write_audio_items(run, out, list, 0, 0, &track, nullptr, &scratch);
             }
         } else {
             for (const ClipItem& clip : clips) write_audio_item(run, out, clip, 0, 0, &track);

@@ -1,6 +1,7 @@
 // The hashed table by name answers as an ordered map filled the same way would: [] sets (the
 // last value stays), emplace keeps the first, a missing or never-entered name finds nothing,
-// and the entries keep the order their names were first entered, through every growth.
+// and the entries keep the order their names were first entered, through every growth; a name
+// hashed once finds and enters as the name itself.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -151,6 +152,42 @@ TEST(NameTable, ANameHashedOnceFindsWhatTheNameFinds) {
     table.clear();
     EXPECT_EQ(table.find(HashedName("Gtr")), nullptr);
     EXPECT_EQ(table.find_either(HashedName("Bus"), HashedName("Gtr")), nullptr);
+}
+
+// A name hashed once enters as the name itself: one table filled through hashed names and one
+// through the names give the same positions, values and order, a name entered again (either
+// way) keeps its entry, and emplace keeps the first value.
+TEST(NameTable, ANameHashedOnceEntersAsTheNameEnters) {
+    struct Step {
+        std::string name;
+        int value;
+        bool hashed;  // entered as a HashedName, else as the name
+    };
+    std::vector<Step> steps = {{"Gtr", 1, true}, {"Gtr", 2, false}, {"", 3, true},
+                               {"gtr", 4, true}, {"", 5, false},    {"Gtr", 6, true}};
+    for (int k = 0; k < 120; ++k) steps.push_back({"Audio " + std::to_string(k), k, k % 3 != 0});
+    for (int k = 0; k < 120; k += 7) steps.push_back({"Audio " + std::to_string(k), -k, k % 2 == 0});
+    NameTable<int> mixed, plain;
+    for (const Step& step : steps) {
+        const size_t position =
+            step.hashed ? mixed.enter(HashedName(step.name)) : mixed.enter(step.name);
+        EXPECT_EQ(position, plain.enter(step.name)) << step.name;
+        if (step.hashed)
+            mixed[HashedName(step.name)] = step.value;
+        else
+            mixed[step.name] = step.value;
+        plain[step.name] = step.value;
+    }
+    ASSERT_EQ(mixed.size(), plain.size());
+    for (size_t k = 0; k < plain.size(); ++k) {
+        EXPECT_EQ(mixed.entries()[k].name, plain.entries()[k].name) << k;
+        EXPECT_EQ(mixed.entries()[k].value, plain.entries()[k].value) << k;
+        EXPECT_EQ(mixed.find(plain.entries()[k].name), &mixed.entries()[k].value) << k;
+    }
+    EXPECT_EQ(*mixed.find("Gtr"), 6);
+    EXPECT_EQ(*mixed.find(""), 5);
+    EXPECT_FALSE(mixed.emplace("gtr", 40));  // there already: the first value stays
+    EXPECT_EQ(*mixed.find(HashedName("gtr")), 4);
 }
 
 TEST(NameTable, AnEmptyOrClearedTableFindsNothingAndFillsAgain) {

@@ -56,9 +56,11 @@ TEST(AuxReceive, LevelModeAndMute) {
     };
     for (const auto& c : cases) {
         ::Run run;
+        EnvelopeScratch scratch;
         int points = -1;
         const std::string text = printed([&](std::FILE* f) {
-            points = write_aux_receive(run, f, 1, 0, 2, c.db, c.post, nullptr, c.mute, c.pan);
+            points = write_aux_receive(run, scratch, f, 1, 0, 2, c.db, c.post, nullptr, c.mute,
+                                       c.pan);
         });
         EXPECT_EQ(text, c.line) << c.what;
         EXPECT_EQ(points, 0) << c.what;
@@ -68,11 +70,13 @@ TEST(AuxReceive, LevelModeAndMute) {
 
 TEST(AuxReceive, AutomationBecomesEnvelopesUnderTheReceive) {
     ::Run run;
+    EnvelopeScratch scratch;
     const AutomationLane volume = lane(0, {{0, 0}, {48000, -60}});
     const AutomationLane mute = lane(1, {{24000, 0}});  // automated: not written muted
     int points = 0;
-    const std::string text = printed(
-        [&](std::FILE* f) { points = write_aux_receive(run, f, 1, 0, 4, 0.0, 1, &volume, &mute, 0.0); });
+    const std::string text = printed([&](std::FILE* f) {
+        points = write_aux_receive(run, scratch, f, 1, 0, 4, 0.0, 1, &volume, &mute, 0.0);
+    });
     EXPECT_EQ(text.rfind("    AUXRECV 4 0 1.0000000000 0 0 0 0 0 0 -1:U 4177951 -1 ''\n", 0), 0u);
     EXPECT_NE(text.find("    <AUXVOLENV 4\n"), std::string::npos) << text;
     EXPECT_NE(text.find("    <AUXMUTEENV 4\n"), std::string::npos) << text;

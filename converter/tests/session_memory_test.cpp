@@ -19,6 +19,7 @@
 #include "support/session_builder.h"
 #include "support/console_capture.h"
 #include "support/test_paths.h"
+#include "util/shared_text.h"
 
 namespace {
 // Requests of at least this many bytes are refused; 0 refuses none.
@@ -160,4 +161,15 @@ TEST(SessionMemory, AnyRequestRefusedEndsTheRunAsARefusal) {
         }
     }
     EXPECT_GT(refused, 20) << "most refused requests must end the run";
+}
+
+// A shared text whose copy is refused leaves nothing behind: the node made for it is freed (the
+// sanitized build's leak check finds one that is not).
+TEST(SessionMemory, ASharedTextWhoseCopyIsRefusedLeavesNothing) {
+    const std::string name(100, 'x');  // long enough to need a buffer of its own
+    requests = 0;
+    refuse_number = 2;  // the node is the first request, its text's buffer the second
+    EXPECT_THROW(SharedText{name}, std::bad_alloc);
+    refuse_number = 0;
+    EXPECT_EQ(requests.load(), 2u);
 }

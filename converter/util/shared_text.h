@@ -69,11 +69,19 @@ private:
         static const std::string none;
         return none;
     }
+    // A copy of the text refused for want of memory frees the node made for it: the text being
+    // made runs no destructor, so nothing else would.
     template <typename Text>
     void adopt(Text&& text) {
         if (text.empty()) return;
         node_ = new Node;
-        node_->text = std::forward<Text>(text);
+        try {
+            node_->text = std::forward<Text>(text);
+        } catch (...) {
+            delete node_;
+            node_ = nullptr;
+            throw;
+        }
     }
     void retain() const noexcept {
         if (node_) node_->refs.fetch_add(1, std::memory_order_relaxed);

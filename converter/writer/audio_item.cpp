@@ -41,20 +41,20 @@ void append_stretch_markers(std::string& text, const ClipItem& clip) {
     text += '\n';
 }
 
+// The quoted texts of the media paths recently made into source blocks, a slot per path picked
+// by the path's place in memory (the media lookup keeps each path there).
+struct QuotedPath {
+    std::string path;
+    std::string block;
+    bool filled = false;
+};
+using QuotedPaths = std::array<QuotedPath, 64>;
+
 // The item's source block, "<SOURCE WAVE" with the media path quoted for the project. Items
-// cycle through a session's few files: the text of each path is kept in a slot picked by the
-// path's place in memory (the lookup's cache keeps it there) and used again while the slot
-// still holds that same path.
-void append_source_block(std::string& text, const std::string& media) {
-    struct Quoted {
-        std::string path;
-        std::string block;
-        bool filled = false;
-    };
-    // Made at the first item, so a run that writes none does not pay for it.
-    static thread_local std::unique_ptr<std::array<Quoted, 64>> recent;
-    if (!recent) recent = std::make_unique<std::array<Quoted, 64>>();
-    Quoted& slot = (*recent)[(reinterpret_cast<uintptr_t>(&media) >> 4) % recent->size()];
+// cycle through a session's few files: the text of each path is kept in its slot of `recent`
+// and used again while the slot still holds that same path.
+void append_source_block(std::string& text, const std::string& media, QuotedPaths& recent) {
+    QuotedPath& slot = recent[(reinterpret_cast<uintptr_t>(&media) >> 4) % recent.size()];
     if (!slot.filled || slot.path != media) {
         slot.path = media;
         slot.block = "      <SOURCE WAVE\n        FILE ";
@@ -82,6 +82,7 @@ struct ItemSources {
     };
     std::array<Slot, 64> slots;
     ItemColourLine colour_line;
+    QuotedPaths quoted_paths;
 
     const Slot& of(Run& run, const SharedText& name) {
         const uint64_t mixed = tail_hash(name);
@@ -106,18 +107,18 @@ struct ItemSources {
                             media.compare(0, audio_dir.size(), audio_dir) == 0 &&
                             media[audio_dir.size()] == '/';
         slot.block.clear();
-        append_source_block(slot.block, media);
+        append_source_block(slot.block, media, quoted_paths);
         return slot;
     }
 };
 
-ItemSourceCache::ItemSourceCache() = default;
-ItemSourceCache::~ItemSourceCache() = default;
-ItemSourceCache::ItemSourceCache(ItemSourceCache&&) noexcept = default;
-ItemSourceCache& ItemSourceCache::operator=(ItemSourceCache&&) noexcept = default;
+AudioItemScratch::AudioItemScratch() = default;
+AudioItemScratch::~AudioItemScratch() = default;
+AudioItemScratch::AudioItemScratch(AudioItemScratch&&) noexcept = default;
+AudioItemScratch& AudioItemScratch::operator=(AudioItemScratch&&) noexcept = default;
 
-ItemSources& ItemSourceCache::sources() {
-    if (!sources_) sources_ = std::make_unique<ItemSources>();
+ItemSources& AudioItemScratch::made_sources() {
+    sources_ = std::make_unique<ItemSources>();
     return *sources_;
 }
 
@@ -242,27 +243,29 @@ void append_audio_item(Run& run, std::string& text, const ClipItem& clip, int la
 
 void write_audio_item(Run& run, std::FILE* out, const ClipItem& clip, int lane, int lane_count,
                       const ItemColourTrack* colours, const AraEdits* ara) {
-    // One buffer for all items: its capacity carries over, so an item's lines are built without
-    // allocating and written in one call.
-    static thread_local std::string text;
-    text.clear();
-    ItemSourceCache sources;
-    append_audio_item(run, text, clip, lane, lane_count, colours, ara, sources.sources());
+    // The item's lines are built in one buffer and written in one call.
+    AudioItemScratch scratch;
+    std::string& text = scratch.text();
+    append_audio_item(run, text, clip, lane, lane_count, colours, ara, scratch.sources());
     std::fwrite(text.data(), 1, text.size(), out);
 }
 
 void write_audio_items(Run& run, std::FILE* out, const std::vector<ClipItem>& clips, int lane,
                        int lane_count, const ItemColourTrack* colours, const AraEdits* ara,
-                       ItemSourceCache* cache) {
+                       AudioItemScratch* scratch) {
+    if (!scratch) {
+        AudioItemScratch own;
+        write_audio_items(run, out, clips, lane, lane_count, colours, ara, &own);
+        return;
+    }
     // The items are gathered a quarter of a megabyte at a time and handed to the stream whole:
     // a project written in the background takes the text itself, without a copy, and gives back
     // an emptied one with its room.
     constexpr size_t kBatch = size_t{256} << 10;
     constexpr size_t kHandedOverFrom = size_t{4} << 10;
-    static thread_local std::string text;
+    std::string& text = scratch->text();
     text.clear();
-    ItemSourceCache own;
-    ItemSources& sources = (cache ? *cache : own).sources();
+    ItemSources& sources = scratch->sources();
     for (const ClipItem& clip : clips) {
         append_audio_item(run, text, clip, lane, lane_count, colours, ara, sources);
         if (text.size() >= kBatch) text = write_handing_over(out, std::move(text));

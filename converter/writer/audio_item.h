@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
 
 struct Run;
@@ -13,18 +14,24 @@ struct AraEdits;
 struct ItemColourTrack;
 struct ItemSources;
 
-// The audio sources the items of a project play (each file's path and source block), found once
-// and kept from list to list while one project is written; made at the first item.
-class ItemSourceCache {
+// What the audio items of a project keep from list to list while it is written: the sources
+// they play (each file's path and source block), found once and made at the first item, and
+// the buffer a list's lines are gathered in, its room kept. It only saves work; the items come
+// out the same from a new one.
+class AudioItemScratch {
 public:
-    ItemSourceCache();
-    ~ItemSourceCache();
-    ItemSourceCache(ItemSourceCache&&) noexcept;
-    ItemSourceCache& operator=(ItemSourceCache&&) noexcept;
-    ItemSources& sources();
+    AudioItemScratch();
+    ~AudioItemScratch();
+    AudioItemScratch(AudioItemScratch&&) noexcept;
+    AudioItemScratch& operator=(AudioItemScratch&&) noexcept;
+    ItemSources& sources() { return sources_ ? *sources_ : made_sources(); }
+    std::string& text() { return text_; }
 
 private:
+    ItemSources& made_sources();
+
     std::unique_ptr<ItemSources> sources_;
+    std::string text_;
 };
 
 // Writes the ITEM block of `clip` (at the item indentation of a track block) and counts it.
@@ -35,8 +42,8 @@ private:
 void write_audio_item(Run& run, std::FILE* out, const ClipItem& clip, int lane = 0, int lane_count = 0,
                       const ItemColourTrack* colours = nullptr, const AraEdits* ara = nullptr);
 // The ITEM blocks of `clips`, in order, as write_audio_item writes each, gathered into few
-// writes. `cache`, when given, keeps the sources found for the project's next lists (it must
-// not outlive the run).
+// writes. `scratch`, when given, keeps the sources found and the buffer's room for the
+// project's next lists (it must not outlive the run).
 void write_audio_items(Run& run, std::FILE* out, const std::vector<ClipItem>& clips, int lane = 0,
                        int lane_count = 0, const ItemColourTrack* colours = nullptr,
-                       const AraEdits* ara = nullptr, ItemSourceCache* cache = nullptr);
+                       const AraEdits* ara = nullptr, AudioItemScratch* scratch = nullptr);

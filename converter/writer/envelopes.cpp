@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstring>
 #include <iterator>
-#include <memory>
 #include <string>
 #include <string_view>
 
@@ -35,16 +34,14 @@ double volume_factor(double db) { return finite_or(std::pow(10.0, db / 20.0), 1.
 
 // The REAPER value of a volume lane's value in tenths of a dB. Lanes hold whole tenths most
 // often, of the few thousand a fader reaches: the factor of each is worked out at its first
-// point and kept for the run's other points.
-double volume_point_value(double tenths) {
-    constexpr int kLowest = -2000;  // -200 dB
-    constexpr int kHighest = 400;   // +40 dB
-    // 0 where not worked out yet: no factor of these levels is 0.
-    static thread_local double known[kHighest - kLowest + 1];
+// point and kept in `scratch` for the project's other points.
+double volume_point_value(EnvelopeScratch& scratch, double tenths) {
+    constexpr int kLowest = EnvelopeScratch::kLowestTenth;
+    constexpr int kHighest = EnvelopeScratch::kHighestTenth;
     if (tenths >= kLowest && tenths <= kHighest) {
         const int whole = static_cast<int>(tenths);
         if (whole == tenths) {
-            double& factor = known[whole - kLowest];
+            double& factor = scratch.volume_factors[whole - kLowest];
             if (factor == 0.0) factor = volume_factor(tenths / 10.0);
             return factor;
         }
@@ -53,9 +50,9 @@ double volume_point_value(double tenths) {
 }
 
 // The REAPER value of one stored lane value.
-double envelope_point_value(double stored, int kind) {
+double envelope_point_value(EnvelopeScratch& scratch, double stored, int kind) {
     switch (kind) {
-        case kEnvelopeVolume: return volume_point_value(stored);
+        case kEnvelopeVolume: return volume_point_value(scratch, stored);
         case kEnvelopeMute: return stored == 1.0 ? 0.0 : 1.0;
         default: return stored == 0.0 ? 0.0 : finite_or(-stored / 100.0, 0.0);
     }
@@ -105,36 +102,6 @@ void for_each_taper_point(double a, double b, Point&& point) {
     }
 }
 
-// An envelope's lines, gathered in a buffer kept from one envelope to the next and written to
-// the project a block at a time: each line is made in place, with no string append per piece.
-class EnvelopeText {
-public:
-    // Where the next line goes, with `room` characters free there.
-    char* room(std::FILE* out, size_t room) {
-        if (capacity_ - used_ < room) {
-            write_to(out);
-            if (capacity_ < room) {
-                capacity_ = std::max(room, kBlock);
-                data_ = std::make_unique<char[]>(capacity_);
-            }
-        }
-        return data_.get() + used_;
-    }
-    // The line made at room() ends at `at`.
-    void end_at(char* at) { used_ = static_cast<size_t>(at - data_.get()); }
-    // Writes what is gathered to `out` and starts again.
-    void write_to(std::FILE* out) {
-        if (used_ > 0) std::fwrite(data_.get(), 1, used_, out);
-        used_ = 0;
-    }
-
-private:
-    static constexpr size_t kBlock = size_t{64} << 10;
-    std::unique_ptr<char[]> data_;
-    size_t capacity_ = 0;
-    size_t used_ = 0;
-};
-
 }  // namespace
 
 double db_to_fader_pos(double db) {
@@ -156,15 +123,15 @@ double fader_pos_to_db(double position) {
     return -144.5;
 }
 
-int write_envelope(Run& run, std::FILE* out, int active, int arm, const char* block_word,
-                   const AutomationLane& lane, int kind, const char* indent, bool forced) {
+int write_envelope(Run& run, EnvelopeScratch& scratch, std::FILE* out, int active, int arm,
+                   const char* block_word, const AutomationLane& lane, int kind, const char* indent,
+                   bool forced) {
     if (lane.points.empty() && !forced) return 0;
     arm = arm != 0 && armable(block_word) ? 1 : 0;
     const int shape = kind == kEnvelopeMute ? 1 : 0;
     const std::string_view pad(indent);
     const std::string_view word(block_word);
-    static thread_local EnvelopeText gathered;
-    EnvelopeText& text = gathered;
+    EnvelopeText& text = scratch.text;
 
     char* at = text.room(out, 6 * pad.size() + word.size() + 2 * 24 + 96);
     at = put_text(at, pad);
@@ -206,7 +173,7 @@ int write_envelope(Run& run, std::FILE* out, int active, int arm, const char* bl
         *at++ = '\n';
         text.end_at(at);
     };
-    point_line(0.0, envelope_point_value(lane.initial, kind), shape);
+    point_line(0.0, envelope_point_value(scratch, lane.initial, kind), shape);
     for (size_t k = 0; k < lane.points.size(); ++k) {
         const LanePoint& point = lane.points[k];
         const double time = seconds_at(run, point.position, ticks);
@@ -228,7 +195,7 @@ int write_envelope(Run& run, std::FILE* out, int active, int arm, const char* bl
                 run.stats.volume_ramp_points_added += written;
             }
         }
-        point_line(time, envelope_point_value(point.value, kind), shape);
+        point_line(time, envelope_point_value(scratch, point.value, kind), shape);
     }
     at = text.room(out, pad.size() + 2);
     at = put_text(at, pad);

@@ -11,6 +11,7 @@
 
 #include "model/track_tables.h"
 #include "readers/lane_blocks.h"
+#include "writer/envelope_scratch.h"
 
 struct Run;
 
@@ -27,9 +28,11 @@ enum EnvelopeKind : int {
 // the ARM flag (`arm` set, for the blocks that can be armed), a point at time 0 with the value
 // before the first point, then one point per breakpoint (volume moves subdivided along the
 // taper). An empty lane writes nothing unless `forced` is set. Returns the number of
-// breakpoints of the lane.
-int write_envelope(Run& run, std::FILE* out, int active, int arm, const char* block_word,
-                   const AutomationLane& lane, int kind, const char* indent, bool forced);
+// breakpoints of the lane. `scratch` is what the envelopes of one project share (any one will
+// do for an envelope written alone).
+int write_envelope(Run& run, EnvelopeScratch& scratch, std::FILE* out, int active, int arm,
+                   const char* block_word, const AutomationLane& lane, int kind, const char* indent,
+                   bool forced);
 
 // Fader taper A: dB to fader position (-0.5721 at +12 dB, 4.0 at -144.5 dB and below; the
 // position grows as the level falls) and back.

@@ -165,7 +165,8 @@ void write_record_cfg(std::FILE* out, const uint8_t* bytes, uint64_t length, Ses
 }
 
 // The master section's level, mute, automation and envelopes.
-void write_master_strip(Run& run, std::FILE* out, const std::string& master_name,
+void write_master_strip(Run& run, EnvelopeScratch& envelopes, std::FILE* out,
+                        const std::string& master_name,
                         const std::vector<MixerStripRecord>& strips, RunStats& stats) {
     double factor = 1.0;
     int mute = 0;
@@ -206,8 +207,10 @@ void write_master_strip(Run& run, std::FILE* out, const std::string& master_name
     for (const MixerStripRecord& strip : strips) {
         if (!has_master || !strip.fader_found || strip.name != master_name) continue;
         // Written before any track block: active, never armed.
-        write_envelope(run, out, 1, 0, "MASTERVOLENV2", strip.volume_lane, kEnvelopeVolume, "  ", false);
-        write_envelope(run, out, 1, 0, "MASTERMUTEENV", strip.mute_lane, kEnvelopeMute, "  ", false);
+        write_envelope(run, envelopes, out, 1, 0, "MASTERVOLENV2", strip.volume_lane,
+                       kEnvelopeVolume, "  ", false);
+        write_envelope(run, envelopes, out, 1, 0, "MASTERMUTEENV", strip.mute_lane,
+                       kEnvelopeMute, "  ", false);
     }
 }
 
@@ -383,8 +386,8 @@ void write_project_header(Run& run, std::FILE* out, const uint8_t* bytes, uint64
     // Master section.
     context.master_name = read_master_name(bytes, length, context.memo);
     static const std::vector<MixerStripRecord> no_strips;
-    write_master_strip(run, out, context.master_name, context.model ? context.model->strips : no_strips,
-                       stats);
+    write_master_strip(run, context.scratch.envelopes, out, context.master_name,
+                       context.model ? context.model->strips : no_strips, stats);
     context.master_inserts_written = write_fx_chain(run, context.chain, out, context.inserts,
                                                     context.master_name, bytes, length,
                                                     "MASTERFXLIST", false);

@@ -25,9 +25,10 @@
 #include "writer/track_rows_text.h"
 #include "writer/track_comments.h"
 
-int write_aux_receive(Run& run, std::FILE* out, int active, int arm, int source_index, double level_db,
-                      uint8_t post_fader, const AutomationLane* volume_lane,
-                      const AutomationLane* mute_lane, double pan) {
+int write_aux_receive(Run& run, EnvelopeScratch& scratch, std::FILE* out, int active, int arm,
+                      int source_index, double level_db, uint8_t post_fader,
+                      const AutomationLane* volume_lane, const AutomationLane* mute_lane,
+                      double pan) {
     // A send switched off in Pro Tools without mute automation: written muted.
     const bool muted = mute_lane && mute_lane->points.empty() && mute_lane->initial != 0;
     if (muted) ++run.stats.sends_written_muted;
@@ -47,11 +48,13 @@ int write_aux_receive(Run& run, std::FILE* out, int active, int arm, int source_
     char word[48];
     if (volume_lane && !volume_lane->points.empty()) {
         *put_int(put(word, "AUXVOLENV "), source_index) = '\0';
-        points += write_envelope(run, out, active, arm, word, *volume_lane, kEnvelopeVolume, "    ", false);
+        points += write_envelope(run, scratch, out, active, arm, word, *volume_lane, kEnvelopeVolume,
+                                 "    ", false);
     }
     if (mute_lane && !mute_lane->points.empty()) {
         *put_int(put(word, "AUXMUTEENV "), source_index) = '\0';
-        points += write_envelope(run, out, active, arm, word, *mute_lane, kEnvelopeMute, "    ", false);
+        points += write_envelope(run, scratch, out, active, arm, word, *mute_lane, kEnvelopeMute,
+                                 "    ", false);
     }
     return points;
 }
@@ -264,9 +267,9 @@ void write_track_receives(Run& run, std::FILE* out, const TrackRecord& track, un
     for (const ReceiveEntry& entry : *receives) {
         if (entry.source == static_cast<int32_t>(index)) continue;
         stats.send_points +=
-            write_aux_receive(run, out, context.envelope_active, context.envelope_arm,
-                              entry.source, entry.gain_db, entry.post_fader, &entry.volume_lane,
-                              &entry.mute_lane, entry.pan);
+            write_aux_receive(run, context.scratch.envelopes, out, context.envelope_active,
+                              context.envelope_arm, entry.source, entry.gain_db, entry.post_fader,
+                              &entry.volume_lane, &entry.mute_lane, entry.pan);
         ++stats.sends_written;
     }
     context.receives_written.insert(track.name);
@@ -352,20 +355,21 @@ void write_receive_only_tracks(Run& run, std::FILE* out, const uint8_t* bytes, u
 
         for (const ReceiveEntry& entry : destination.second) {
             stats.send_points +=
-                write_aux_receive(run, out, context.envelope_active, context.envelope_arm,
-                                  entry.source, entry.gain_db,
+                write_aux_receive(run, context.scratch.envelopes, out, context.envelope_active,
+                                  context.envelope_arm, entry.source, entry.gain_db,
                                   entry.post_fader, &entry.volume_lane, &entry.mute_lane, entry.pan);
             ++stats.sends_written;
         }
         if (strip) {
             const int arm = context.envelope_arm;
             const int act = context.envelope_active;
-            int points = write_envelope(run, out, act, arm, "VOLENV2", strip->volume_lane,
-                                        kEnvelopeVolume, "    ", false);
-            points += write_envelope(run, out, act, arm, "MUTEENV", strip->mute_lane, kEnvelopeMute,
-                                     "    ", false);
-            points += write_envelope(run, out, act, arm, "PANENV2", strip->pan_lane, kEnvelopePan,
-                                     "    ", false);
+            EnvelopeScratch& envelopes = context.scratch.envelopes;
+            int points = write_envelope(run, envelopes, out, act, arm, "VOLENV2",
+                                        strip->volume_lane, kEnvelopeVolume, "    ", false);
+            points += write_envelope(run, envelopes, out, act, arm, "MUTEENV", strip->mute_lane,
+                                     kEnvelopeMute, "    ", false);
+            points += write_envelope(run, envelopes, out, act, arm, "PANENV2", strip->pan_lane,
+                                     kEnvelopePan, "    ", false);
             stats.automation_points += points;
             if (volume_points || pan_points || mute_points) ++stats.automated_tracks;
         }

@@ -24,10 +24,11 @@ struct RunStats;
 // post-fader when `post_fader` is not 0, else pre-fader. `volume_lane` and `mute_lane` may be
 // null. A send whose mute lane has no points and stands off is written muted and counted in
 // sends_written_muted. `active` and `arm` are the ACT value and the ARM flag of the envelopes.
-// Returns the number of envelope points written.
-int write_aux_receive(Run& run, std::FILE* out, int active, int arm, int source_index, double level_db,
-                      uint8_t post_fader, const AutomationLane* volume_lane,
-                      const AutomationLane* mute_lane, double pan);
+// Returns the number of envelope points written. `scratch` is the project's envelope scratch.
+int write_aux_receive(Run& run, EnvelopeScratch& scratch, std::FILE* out, int active, int arm,
+                      int source_index, double level_db, uint8_t post_fader,
+                      const AutomationLane* volume_lane, const AutomationLane* mute_lane,
+                      double pan);
 
 // ---- The routing lines of the track blocks ----------------------------------------------------
 

@@ -80,10 +80,10 @@ void write_track_block(Run& run, std::FILE* out, const TrackRecord& track, unsig
                                                      context.dump_clip_colours);
     const AraEdits* ara = context.model ? &context.model->ara : nullptr;
     write_audio_items(run, items_out, track.items, 0, lane_count, &colours, ara,
-                      &context.item_sources);
+                      &context.scratch.items);
     for (size_t lane = 0; lane < track.playlists.size(); ++lane)
         write_audio_items(run, items_out, track.playlists[lane].clips, static_cast<int>(lane) + 1,
-                          lane_count, &colours, ara, &context.item_sources);
+                          lane_count, &colours, ara, &context.scratch.items);
     write_midi_items(run, context, items_out, track);
     if (is_frozen) finish_frozen_track(run, frozen, index);
     write_note_item(run, context, out, track.name, track.strip_name,

@@ -98,9 +98,13 @@ bool strip_is_multichannel(const TrackTables& tables, const MixerStripRecord& st
     return channels && *channels > 2;
 }
 
-// The first strip, in strip order, with a fader and the track's strip name or name.
-const MixerStripRecord* first_matching_strip(const WriterContext& context, const TrackRecord& track) {
-    if (context.fader_strips) return context.fader_strips->first_named_either(track.strip_name, track.name);
+// The first strip, in strip order, with a fader and the track's strip name or name (`keys`,
+// when given, those names hashed).
+const MixerStripRecord* first_matching_strip(const WriterContext& context, const TrackRecord& track,
+                                             const TrackKeys* keys) {
+    if (context.fader_strips)
+        return keys ? context.fader_strips->first_named_either(keys->strip, keys->name)
+                    : context.fader_strips->first_named_either(track.strip_name, track.name);
     if (!context.model) return nullptr;
     for (const MixerStripRecord& strip : context.model->strips)
         if (strip_of_track(strip, track)) return &strip;
@@ -331,7 +335,7 @@ void put_track_mixer_rows(Run& run, WriterContext& context, TrackRowsText& rows,
     if (names) hashed.emplace(track);
     const TrackKeys* keys = names ? &*hashed : nullptr;
     const MixerStripRecord* strip = indexed_strip(model, names, keys, track.strip_name);
-    const MixerStripRecord* first = first_matching_strip(context, track);
+    const MixerStripRecord* first = first_matching_strip(context, track, keys);
     const bool surround = routing.surround_source;
 
     const uint32_t colour = track_colour(run, mixer, names, keys, track);
@@ -424,9 +428,10 @@ void put_track_mixer_rows(Run& run, WriterContext& context, TrackRowsText& rows,
     rows.at = put(at, " 0 0 0 0 0 0\n    INQ 0 0 0 0.5 100 0 0 100\n");
 }
 
-void write_track_envelopes(Run& run, const WriterContext& context, std::FILE* out,
+void write_track_envelopes(Run& run, WriterContext& context, std::FILE* out,
                            const TrackRecord& track, const TrackRoutingFacts& routing) {
     RunStats& stats = run.stats;
+    EnvelopeScratch& envelopes = context.scratch.envelopes;
     const SessionModel* model = context.model;
     const int arm = context.envelope_arm;
     const int act = context.envelope_active;
@@ -440,16 +445,16 @@ void write_track_envelopes(Run& run, const WriterContext& context, std::FILE* ou
                 !has_points(strip.pan_lane) && !has_points(strip.trim_lane) && strip.dual_pan == 0)
                 continue;
             int points = 0;
-            points += write_envelope(run, out, act, arm, "VOLENV2", strip.volume_lane, kEnvelopeVolume,
-                                     "    ", false);
-            points += write_envelope(run, out, act, arm, "MUTEENV", strip.mute_lane, kEnvelopeMute,
-                                     "    ", false);
+            points += write_envelope(run, envelopes, out, act, arm, "VOLENV2", strip.volume_lane,
+                                     kEnvelopeVolume, "    ", false);
+            points += write_envelope(run, envelopes, out, act, arm, "MUTEENV", strip.mute_lane,
+                                     kEnvelopeMute, "    ", false);
             // A strip wider than stereo has no single pan, and a surround panner takes the
             // pan of its source: neither gets a pan envelope.
             const bool multichannel = strip_is_multichannel(track_tables_of(context.chain), strip);
             if (!surround && !multichannel) {
-                points += write_envelope(run, out, act, arm, "PANENV2", strip.pan_lane, kEnvelopePan,
-                                         "    ", false);
+                points += write_envelope(run, envelopes, out, act, arm, "PANENV2", strip.pan_lane,
+                                         kEnvelopePan, "    ", false);
             } else if (has_points(strip.pan_lane)) {
                 ++stats.surround_pan_automation_dropped;
                 // A stereo source's panner lanes, and those of a route with five or fewer,
@@ -457,14 +462,14 @@ void write_track_envelopes(Run& run, const WriterContext& context, std::FILE* ou
                 if (surround && (routing.surround_stereo || routing.surround_position_lanes <= 5))
                     ++stats.surround_lanes_dropped;
             }
-            points += write_envelope(run, out, act, arm, "VOLENV3", strip.trim_lane, kEnvelopeVolume,
-                                     "    ", false);
+            points += write_envelope(run, envelopes, out, act, arm, "VOLENV3", strip.trim_lane,
+                                     kEnvelopeVolume, "    ", false);
             if (strip.stereo && strip.dual_pan != 0 && !surround &&
                 (has_points(strip.left_pan_lane) || has_points(strip.second_pan_lane))) {
-                points += write_envelope(run, out, act, arm, "DUALPANENVL", strip.left_pan_lane,
-                                         kEnvelopeDualPan, "    ", true);
-                points += write_envelope(run, out, act, arm, "DUALPANENV", strip.second_pan_lane,
-                                         kEnvelopeDualPan, "    ", true);
+                points += write_envelope(run, envelopes, out, act, arm, "DUALPANENVL",
+                                         strip.left_pan_lane, kEnvelopeDualPan, "    ", true);
+                points += write_envelope(run, envelopes, out, act, arm, "DUALPANENV",
+                                         strip.second_pan_lane, kEnvelopeDualPan, "    ", true);
             }
             if (points > 0) {
                 stats.automation_points += points;
@@ -478,8 +483,8 @@ void write_track_envelopes(Run& run, const WriterContext& context, std::FILE* ou
     if (!model) return;
     const auto values = model->mixer_values.find(key);
     if (values == model->mixer_values.end() || !values->second.has_mute_lane) return;
-    const int points = write_envelope(run, out, act, arm, "MUTEENV", values->second.mute_lane,
-                                      kEnvelopeMute, "    ", false);
+    const int points = write_envelope(run, envelopes, out, act, arm, "MUTEENV",
+                                      values->second.mute_lane, kEnvelopeMute, "    ", false);
     if (points > 0) {
         stats.automation_points += points;
         ++stats.automated_tracks;

@@ -47,7 +47,7 @@ void put_track_mixer_rows(Run& run, WriterContext& context, TrackRowsText& rows,
 
 // The track's automation envelopes (every strip of its name with automation), then the mute
 // envelope of a MIDI track without a strip.
-void write_track_envelopes(Run& run, const WriterContext& context, std::FILE* out,
+void write_track_envelopes(Run& run, WriterContext& context, std::FILE* out,
                            const TrackRecord& track, const TrackRoutingFacts& routing);
 
 // After the receives: the second MUTESOLO line that mutes a track holding alternate takes or

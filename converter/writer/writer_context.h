@@ -1,7 +1,7 @@
 // What the project writer keeps while it writes one project: the FX chain writer's context,
-// the session facts the blocks share, the automation arming of the track being written and the
-// track keys counted once per project. write_project makes one on its frame and passes it to
-// the blocks that use it.
+// the session facts the blocks share, the automation arming of the track being written, the
+// track keys counted once per project and what the item and envelope writers keep from block to
+// block. write_project makes one on its frame and passes it to the blocks that use it.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +12,7 @@
 #include "plugins/chain_context.h"
 #include "model/plugin_rows.h"
 #include "writer/audio_item.h"
+#include "writer/envelope_scratch.h"
 #include "phases/track_records.h"
 
 class FaderStrips;
@@ -20,6 +21,13 @@ class SessionMemo;
 struct FolderLayout;
 struct RoutingFacts;
 struct SessionModel;
+
+// What the writers of items and envelopes keep from one block to the next, only to save work:
+// buffers whose room carries over and what they found or worked out once for the project.
+struct WriterScratch {
+    AudioItemScratch items;      // the audio items' sources and the buffer of their lines
+    EnvelopeScratch envelopes;   // the envelopes' buffer and volume factors
+};
 
 struct WriterContext {
     InsertsByStrip inserts;            // inserts by strip name (none decoded yet: empty)
@@ -50,8 +58,7 @@ struct WriterContext {
     std::set<std::string> midi_fader_pan_keys;
     std::set<std::string> midi_rt_applied_keys;
     std::set<std::string> midi_rt_unapplied_keys;
-    // The audio items' sources, found once for the project.
-    ItemSourceCache item_sources;
+    WriterScratch scratch;
     // The tracks (by index) that make a pre-fader send, ascending, made once from the routing
     // (index_prefader_send_sources); while not made, each track's facts walk the receives.
     std::vector<int32_t> prefader_send_sources;
