@@ -45,17 +45,16 @@ MarkerWalk walk_markers(const uint8_t* bytes, uint64_t length) {
         walk.types.push_back(static_cast<uint16_t>(type));
         walk.starts.push_back(total);
         const uint32_t n = counts[type];
-        if ((type >> 8) == 0x25 || ((type >> 8) == 0x26 && type != 0x2628 && type != 0x2629) ||
-            type == 0x1038)
-            mixer += n;
+        if (is_mixer_type(static_cast<uint16_t>(type))) mixer += n;
         counts[type] = total;  // from here on: where the type's next position goes
         total += n;
     }
     walk.positions.resize(total);
     walk.mixer_marks.reserve(mixer);
     for (const uint32_t p : kept) {
-        walk.positions[counts[le16(bytes + p + 7)]++] = p;
-        if (is_mixer_mark(bytes, p)) walk.mixer_marks.push_back(p);
+        const uint16_t type = le16(bytes + p + 7);
+        walk.positions[counts[type]++] = p;
+        if (is_mixer_type(type)) walk.mixer_marks.push_back(p);
     }
     walk.starts.push_back(total);
     // Only a 0x1057 block starts a MIDI clip group; at any other marker the next one may.

@@ -78,9 +78,8 @@ private:
     const uint32_t* stop_ = nullptr;
 };
 
-// True when a block marker at p, with p + 9 <= length, has one of the mixer blocks' types above.
-inline bool is_mixer_mark(const uint8_t* bytes, uint64_t p) {
-    return bytes[p + 8] == 0x25 ||
-           (bytes[p + 8] == 0x26 && bytes[p + 7] != 0x28 && bytes[p + 7] != 0x29) ||
-           (bytes[p + 8] == 0x10 && bytes[p + 7] == 0x38);
+// True for the mixer blocks' content types above.
+constexpr bool is_mixer_type(uint16_t type) {
+    return (type >> 8) == 0x25 || ((type >> 8) == 0x26 && type != 0x2628 && type != 0x2629) ||
+           type == 0x1038;
 }
