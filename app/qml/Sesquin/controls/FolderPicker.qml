@@ -8,9 +8,14 @@ import "picker_look.js" as Look
 // and opened with pick(), which opens nothing when the dialog's implementation cannot load
 // (the backend says why instead). Open chooses the folder the dialog shows unless the user
 // picked a row of its list since they came there: read the choice from chosenFolder, never
-// from selectedFolder, which holds the list's first row by itself.
+// from selectedFolder, which holds the list's first row by itself. `chosen` gives that folder;
+// an Open that named none (Wine's dialog gives none for a path typed into its name field)
+// chooses nothing, and the window says so instead: it must not read as "no folder of its own"
+// to a row, nor as a folder mode without a folder.
 FolderDialog {
     id: picker
+
+    signal chosen(url folder)
 
     // The folder Open chose.
     readonly property url chosenFolder: rowPicked || !list ? selectedFolder : list.model.folder
@@ -50,6 +55,12 @@ FolderDialog {
     }
 
     onVisibleChanged: if (visible) findList()
+    onAccepted: {
+        if (chosenFolder.toString() === "")
+            backend.reportEmptyPick()
+        else
+            chosen(chosenFolder)
+    }
 
     Connections {
         target: backend

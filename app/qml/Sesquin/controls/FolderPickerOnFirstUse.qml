@@ -27,14 +27,6 @@ OnFirstUse {
 
     Connections {
         target: maker.item
-        // An Open that gave no folder chooses nothing: it must not read as "no folder of its
-        // own" to a row, nor as a folder mode without a folder. The window says so instead.
-        function onAccepted() {
-            var folder = maker.item.chosenFolder
-            if (folder.toString() === "")
-                backend.reportEmptyPick()
-            else
-                maker.chosen(folder)
-        }
+        function onChosen(folder) { maker.chosen(folder) }
     }
 }

@@ -149,12 +149,8 @@ Popup {
         property int forRow: -1
         property int forLine: -1
         title: "Choose a folder for this copy"
-        onAccepted: {
-            if (chosenFolder.toString() === "") {
-                backend.reportEmptyPick()
-                return
-            }
-            var d = backend.localPath(chosenFolder)
+        onChosen: function(folder) {
+            var d = backend.localPath(folder)
             backend.setRowDestination(forRow, d)
             var ds = dialog.dests.slice()
             ds[forLine] = d
