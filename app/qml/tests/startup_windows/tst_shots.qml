@@ -85,6 +85,13 @@ TestCase {
         var n = createTemporaryObject(noticeComp, testCase)
         shoot(n, "open-notice", function() { n.paths = ["/home/ana/Music/Projects/Tracking Day 3"] })
     }
+    function test_no_folder_notice() {
+        var n = seq.addingNotice.get()
+        shoot(n, "no-folder", function() {
+            if (!n.visible)
+                backend.reportEmptyPick()
+        })
+    }
     function test_whats_new() {
         shoot(seq.whatsNewDialog.get(), "whats-new", function() { seq.whatsNewDialog.get().openSince("1.0.1") })
     }
