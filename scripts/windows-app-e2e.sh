@@ -11,7 +11,8 @@
 #   - closing the window quits in order (running.json removed), and the next start finds the
 #     conversion in its history and offers no crash report;
 #   - the "system" look follows Windows' light or dark setting for apps, and the App settings
-#     open as a window of their own (dialog-window.png);
+#     open as a window of their own (dialog-window.png), which stays open while another program
+#     (Notepad) is in front;
 #   - with FLASH_CHECK (vantrel_window_flash_check.exe), the taskbar flash's request is taken
 #     by FlashWindowEx for a real window in the same X server.
 #
@@ -193,10 +194,29 @@ for light in 1 0; do
     }
     wait_for "a drawn frame of the App settings' window" shot_dialog
     pass "the App settings open as a window of their own, $dw px wide beside the main window's $mw (dialog-window.png)"
+    # Another program comes to the front: Qt closes the application's popup windows as it
+    # leaves the front, and the dialog's window stays open with what it holds.
+    away_before=$(grep -c 'the app is no longer in front' "$log" || true)
+    "$wine_cmd" notepad >/dev/null 2>&1 &
+    notepad_pid=$!
+    left_front() {
+      [ "$(grep -c 'the app is no longer in front' "$log" || true)" -gt "$away_before" ] &&
+        xdotool search --onlyvisible --name 'Notepad' >/dev/null 2>&1
+    }
+    wait_for "the application to leave the front for Notepad" left_front
+    xdotool search --onlyvisible --name '^vantrel$' 2>/dev/null | grep -q -x "$dlg" ||
+      fail "the App settings' window closed when Notepad came to the front"
+    pass "the App settings' window stays open while another program is in front"
+    # Notepad closed as its close button does: the application comes to the front again, and
+    # the dialog takes the keyboard as before (Escape closes it).
+    python3 "$root/app/tests/support/wm_close.py" "$(xdotool search --onlyvisible --name 'Notepad' | head -1)"
+    notepad_gone() { ! kill -0 "$notepad_pid" 2>/dev/null; }
+    wait_for "Notepad to close" notepad_gone
+    wait "$notepad_pid" 2>/dev/null || true
     xdotool windowfocus --sync "$dlg" 2>/dev/null || true
-    xdotool key Escape 2>/dev/null || true
     dialog_gone() { ! xdotool search --onlyvisible --name '^vantrel$' 2>/dev/null | grep -q -x "$dlg"; }
-    wait_for "the App settings' window to close on Escape" dialog_gone
+    escape_closes() { xdotool key Escape 2>/dev/null || true; dialog_gone; }
+    wait_for "the App settings' window to close on Escape" escape_closes
   fi
   close_and_wait "system-$look close"
 done

@@ -764,7 +764,7 @@ public slots:
     void openMail(const QString& subject, const QString& body);
     // Event filters, native window services, cursors and image hooks
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void installPopupPressFilter();
+    void installPopupWindowFilter();
     // Starts the reports of the user's key presses, clicks and wheel turns (userInput).
     void watchUserInput();
     void setNativeWindow(quintptr handle);

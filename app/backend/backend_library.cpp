@@ -87,12 +87,12 @@ std::vector<std::string> Backend::headerAncestors(const std::string& groupFolder
 
 int Backend::libraryLayoutRev() const { return library_->libraryLayoutRev(); }
 
-// The first report of the list's row heights also sets up the window's popup press filter.
+// The first report of the list's row heights also sets up the window's popup window filter.
 void Backend::setLibraryMetrics(int oneLine, int twoLine, int section, int header) {
     static bool installed = false;
     if (!installed) {
         installed = true;
-        installPopupPressFilter();
+        installPopupWindowFilter();
     }
     library_->setLibraryMetrics(oneLine, twoLine, section, header);
 }

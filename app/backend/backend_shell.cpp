@@ -29,7 +29,7 @@ double Backend::lockupAspect() const { return Shell::lockupAspect(); }
 double Backend::lockupTagRatio() const { return Shell::lockupTagRatio(); }
 
 bool Backend::eventFilter(QObject* watched, QEvent* event) { return shell_->eventFilter(watched, event); }
-void Backend::installPopupPressFilter() { shell_->installPopupPressFilter(); }
+void Backend::installPopupWindowFilter() { shell_->installPopupWindowFilter(); }
 void Backend::watchUserInput() { shell_->watchUserInput(); }
 void Backend::perfMark(const QString& mark, double ms) { shell_->perfMark(mark, ms); }
 void Backend::macTakeZoomButton(QObject*) {}

@@ -35,7 +35,7 @@
 #include "shell/input_watch.h"
 #include "shell/picker_check.h"
 #include "shell/pointer_point.h"
-#include "shell/popup_press_filter.h"
+#include "shell/popup_window_filter.h"
 #include "shell/window_fit.h"
 
 using desktop_platform::DesktopCall;
@@ -169,8 +169,8 @@ bool Shell::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
-void Shell::installPopupPressFilter() {
-    PopupPressFilter::install(this, [this](QWindow* w) { emit popupWindowPressedOutside(w); });
+void Shell::installPopupWindowFilter() {
+    PopupWindowFilter::install(this, [this](QWindow* w) { emit popupWindowPressedOutside(w); });
 }
 
 void Shell::watchUserInput() {

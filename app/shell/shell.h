@@ -63,7 +63,7 @@ public:
     void setNativeWindow(quintptr handle) { nativeWindow_ = handle; }
     quintptr nativeWindow() const { return nativeWindow_; }
     void raiseWindow();
-    void installPopupPressFilter();
+    void installPopupWindowFilter();
     // Starts the reports of the user's key presses, clicks and wheel turns (userInput).
     void watchUserInput();
     void perfMark(const QString& mark, double ms);

@@ -38,7 +38,7 @@
 #include "shell/window_ini.h"
 #include "shell/window_ini_keeper.h"
 #include "common/perf_trace.h"
-#include "shell/popup_press_filter.h"
+#include "shell/popup_window_filter.h"
 #include "shell/window_fit.h"
 #include "platform/desktop_platform.h"
 #include "support/capture_stderr.h"
@@ -270,20 +270,20 @@ TEST(PopupFilter, InstalledOncePerShellLifetime) {
     {
         QTemporaryDir dataDir;
         Shell b(dataDir.path());
-        EXPECT_EQ(PopupPressFilter::instance(), nullptr);
-        b.installPopupPressFilter();
-        PopupPressFilter* first = PopupPressFilter::instance();
+        EXPECT_EQ(PopupWindowFilter::instance(), nullptr);
+        b.installPopupWindowFilter();
+        PopupWindowFilter* first = PopupWindowFilter::instance();
         ASSERT_NE(first, nullptr);
-        b.installPopupPressFilter();
-        EXPECT_EQ(PopupPressFilter::instance(), first);
+        b.installPopupWindowFilter();
+        EXPECT_EQ(PopupWindowFilter::instance(), first);
     }
-    EXPECT_EQ(PopupPressFilter::instance(), nullptr);
+    EXPECT_EQ(PopupWindowFilter::instance(), nullptr);
 }
 
 TEST(PopupFilter, AModalPopupWindowHoldsBackInputForOtherWindows) {
     QTemporaryDir dataDir;
     Shell b(dataDir.path());
-    b.installPopupPressFilter();
+    b.installPopupWindowFilter();
     CountingWindow main;
     main.setGeometry(0, 0, 300, 200);
     main.show();
@@ -318,7 +318,7 @@ TEST(PopupFilter, AModalPopupWindowHoldsBackInputForOtherWindows) {
 TEST(PopupFilter, APressOutsideAPopupWindowsRectangleIsReported) {
     QTemporaryDir dataDir;
     Shell b(dataDir.path());
-    b.installPopupPressFilter();
+    b.installPopupWindowFilter();
     QQuickPopupWindow popup;
     popup.setGeometry(100, 100, 50, 40);
     QSignalSpy outside(&b, &Shell::popupWindowPressedOutside);
@@ -349,6 +349,42 @@ TEST(PopupFilter, APressOutsideAPopupWindowsRectangleIsReported) {
     QMouseEvent dbl = mouse(QEvent::MouseButtonDblClick, {0, 0}, {400, 400}, Qt::LeftButton);
     QCoreApplication::sendEvent(&popup, &dbl);
     EXPECT_EQ(outside.count(), 0);
+}
+
+// Qt closes every popup window when the application leaves the front, by closing the newest one
+// until none is left or 1024 tries are spent. A dialog's window stays through that with what it
+// holds; a menu closes, and a dialog still closes when the application is in front (Alt+F4).
+TEST(PopupFilter, ADialogWindowStaysOpenWhenTheApplicationLeavesTheFront) {
+    QObject owner;
+    bool inFront = true;
+    ASSERT_EQ(PopupWindowFilter::instance(), nullptr);
+    PopupWindowFilter::install(&owner, [](QWindow*) {}, [&] { return inFront; });
+    struct Case {
+        const char* what;
+        bool popupWindow;
+        Qt::WindowModality modality;
+        bool appInFront;
+        bool staysOpen;
+    };
+    const Case cases[] = {
+        {"a dialog, the application elsewhere", true, Qt::ApplicationModal, false, true},
+        {"a window-modal dialog, the application elsewhere", true, Qt::WindowModal, false, true},
+        {"a dialog, the application in front", true, Qt::ApplicationModal, true, false},
+        {"a menu, the application elsewhere", true, Qt::NonModal, false, false},
+        {"a modal window that is no popup", false, Qt::ApplicationModal, false, false},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<QWindow> window =
+            c.popupWindow ? std::unique_ptr<QWindow>(new QQuickPopupWindow) : std::make_unique<QWindow>();
+        window->setGeometry(40, 40, 120, 80);
+        window->setModality(c.modality);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get())) << c.what;
+        inFront = c.appInFront;
+        for (int attempt = 0; attempt < 3 && window->isVisible(); ++attempt) window->close();
+        EXPECT_EQ(window->isVisible(), c.staysOpen) << c.what;
+        inFront = true;
+    }
 }
 
 // ---- the window icon ----------------------------------------------------------------------
