@@ -252,9 +252,8 @@ int shot_delay_ms() {
     return ok && ms > 0 ? ms : 5000;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// Everything of a start, from the command line to the teardown of the window and the owners.
+int run_vantrel(int argc, char** argv) {
     // --help, -h and --version are answered on the console before anything needs a display.
     const command_line::ConsoleAsk ask = command_line::console_ask(argc, argv);
     if (ask != command_line::ConsoleAsk::none) shell_platform::reach_console();
@@ -443,5 +442,16 @@ int main(int argc, char** argv) {
         last.show();
         last.grabWindow();
     }
+    return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int status = run_vantrel(argc, argv);
+    // The owners have saved and gone, and nothing writes in the data folder any more: the next
+    // window may take it from here, even while the system is slow to end this process (Wine
+    // now and then keeps an ended process hanging in its exit, with the lock still held).
+    single_instance::release_data_folder();
     return status;
 }

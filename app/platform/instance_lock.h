@@ -1,5 +1,5 @@
 // One running window per data folder: an exclusive lock on "vantrel.lock" in the data folder,
-// held for the life of the process, with the socket name of the holder written in it so that
+// held until the process lets it go (release) or ends, with the socket name of the holder written in it so that
 // a later launch of another login (another runtime folder) can still reach it. One
 // implementation per system (instance_lock_<system>.cpp).
 #pragma once
@@ -16,12 +16,17 @@ enum class Outcome {
 };
 
 // Takes the lock on `folder`/vantrel.lock (the file made when missing, never through a link)
-// and keeps it until the process ends. What is at the name but is not a plain file of this
+// and keeps it until release() or the process's end. What is at the name but is not a plain file of this
 // user's alone (a link, a FIFO, a device, a folder, another user's file, a file with a second
 // name) and is held by no one is set aside as "vantrel.lock.unreadable-<stamp>" and a new lock
 // made: it is then taken, with `problem` the notice that says so. When it is taken, `socket` (this instance's socket or
 // pipe name) is written in the file; when another process holds it, `holder` is given the name
 // that process wrote (empty when none). `problem` says what went wrong when it is unsafe or unavailable.
 Outcome take(const QString& folder, const QString& socket, QString* holder, QString* problem);
+
+// Lets go of the lock this process took, once nothing of it writes in the data folder any more:
+// the next window can take it then, even while the system is still ending this process. Does
+// nothing when no lock is held; the lock file stays.
+void release();
 
 }  // namespace instance_lock

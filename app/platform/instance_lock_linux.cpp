@@ -16,6 +16,9 @@ namespace instance_lock {
 
 namespace {
 
+// The descriptor of the lock this process holds, or -1.
+int g_held = -1;
+
 QString system_text(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
 // What the holder wrote: one line, a few hundred bytes at most.
@@ -128,10 +131,18 @@ Outcome take(const QString& folder, const QString& socket, QString* holder, QStr
         if (problem) *problem = QStringLiteral("The lock file %1 cannot be locked (%2); vantrel started without it.").arg(path, system_text(error));
         return Outcome::unavailable;
     }
-    // Held from here to the process's end: the descriptor is never closed.
+    // Held from here until release() or the process's end.
     write_name(fd, socket);
+    g_held = fd;
     if (problem) *problem = asideNotice;
     return Outcome::taken;
+}
+
+void release() {
+    if (g_held < 0) return;
+    ::flock(g_held, LOCK_UN);
+    ::close(g_held);
+    g_held = -1;
 }
 
 }  // namespace instance_lock

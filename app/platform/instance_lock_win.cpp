@@ -11,6 +11,9 @@ namespace instance_lock {
 
 namespace {
 
+// The handle of the lock this process holds, or none.
+HANDLE g_held = INVALID_HANDLE_VALUE;
+
 QString system_text(DWORD error) {
     wchar_t* text = nullptr;
     FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
@@ -151,10 +154,19 @@ Outcome take(const QString& folder, const QString& socket, QString* holder, QStr
         if (problem) *problem = QStringLiteral("The lock file %1 cannot be locked (%2); vantrel started without it.").arg(path, system_text(error));
         return Outcome::unavailable;
     }
-    // Held from here to the process's end: the handle is never closed.
+    // Held from here until release() or the process's end.
     write_name(h, socket);
+    g_held = h;
     if (problem) *problem = asideNotice;
     return Outcome::taken;
+}
+
+void release() {
+    if (g_held == INVALID_HANDLE_VALUE) return;
+    OVERLAPPED range = lock_range();
+    UnlockFileEx(g_held, 0, 1, 0, &range);
+    CloseHandle(g_held);
+    g_held = INVALID_HANDLE_VALUE;
 }
 
 }  // namespace instance_lock

@@ -225,6 +225,8 @@ Claim claim_data_folder(const QString& folder, const QByteArray& bytes, QString*
     return Claim::inUse;
 }
 
+void release_data_folder() { instance_lock::release(); }
+
 void serve(QLocalServer& server, std::function<void()> raise,
            std::function<void(const QStringList&, const QStringList&)> add_paths) {
     QObject::connect(&server, &QLocalServer::newConnection, &server, [&server, raise, add_paths] {

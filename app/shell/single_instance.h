@@ -87,13 +87,18 @@ enum class Claim {
     refused,     // the lock file is not this user's plain file and could not be set aside
 };
 
-// Takes the data folder's lock for this process (holding it until the process ends) and
-// writes this instance's socket name in it. When another process holds it, the paths go to
-// the socket that process wrote, tried for up to `attempts` times 200 ms apart (it may be
-// starting, or ending before a restart); nothing in the folder is written then. `problem`
-// says why, for inUse and refused; for mine, what the user should know (a stray file at the
-// lock's name set aside, or a folder that gives no lock).
+// Takes the data folder's lock for this process (holding it until release_data_folder or the
+// process's end) and writes this instance's socket name in it. When another process holds it,
+// the paths go to the socket that process wrote, tried for up to `attempts` times 200 ms apart
+// (it may be starting, or ending before a restart); nothing in the folder is written then.
+// `problem` says why, for inUse and refused; for mine, what the user should know (a stray file
+// at the lock's name set aside, or a folder that gives no lock).
 Claim claim_data_folder(const QString& folder, const QByteArray& bytes, QString* problem, int attempts = 25);
+
+// Lets go of the data folder's lock once this process writes nothing there any more, so that
+// the next window (a restarted copy among them) can take it while the system still ends this
+// one.
+void release_data_folder();
 
 // Listens on the name, for this user only, after removing a stale entry. False when listening
 // failed (the caller goes on without a server).

@@ -393,6 +393,31 @@ TEST(DataFolderLock, HeldOnceWithItsHoldersName) {
     EXPECT_EQ(read_file(folder + QStringLiteral("/vantrel.lock")), QByteArray("/run/a/instance\n"));
 }
 
+// A window that has saved and gone lets go of the lock before its process ends, so that a copy
+// restarted in its place takes the folder even while the system is still ending the old one.
+TEST(DataFolderLock, LetGoOfItIsTakenByTheNextWindow) {
+    const QString folder = vantrel_test::home() + QStringLiteral("/released");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QString holder, problem;
+    ASSERT_EQ(instance_lock::take(folder, QStringLiteral("/run/old/instance"), &holder, &problem),
+              instance_lock::Outcome::taken);
+    ASSERT_EQ(instance_lock::take(folder, QStringLiteral("/run/new/instance"), &holder, &problem),
+              instance_lock::Outcome::held);
+    EXPECT_EQ(holder, QStringLiteral("/run/old/instance"));
+
+    instance_lock::release();
+    EXPECT_EQ(instance_lock::take(folder, QStringLiteral("/run/new/instance"), &holder, &problem),
+              instance_lock::Outcome::taken);
+    EXPECT_EQ(read_file(folder + QStringLiteral("/vantrel.lock")), QByteArray("/run/new/instance\n"));
+
+    // Letting go twice, or with nothing held, does nothing more.
+    instance_lock::release();
+    instance_lock::release();
+    EXPECT_EQ(instance_lock::take(folder, QStringLiteral("/run/third/instance"), &holder, &problem),
+              instance_lock::Outcome::taken);
+    instance_lock::release();
+}
+
 #ifndef _WIN32
 // What is at the lock's name but is not a plain file of this user's alone is never opened
 // through: it is set aside, the notice says why in plain words, and a lock of the program's own
