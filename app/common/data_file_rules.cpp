@@ -43,6 +43,13 @@ bool make_copy_folder(const std::string& folder) {
     return private_files::make_private_folder(parent) && private_files::make_private_folder(dir);
 }
 
+std::string too_large_reason(std::size_t bytes, unsigned long long cap) {
+    char text[160];
+    std::snprintf(text, sizeof text, "it would be %.1f MB, more than the %llu MB vantrel reads back when it starts",
+                  double(bytes) / 1048576.0, cap / 1048576ULL);
+    return text;
+}
+
 std::string write_private(const std::string& path, const std::string& text) {
     vadodo::WriteOptions options;
     options.private_file = true;
@@ -79,8 +86,12 @@ bool DataFiles::readFromCopy(const std::string& name) const {
 }
 
 std::string DataFiles::writeOut(const std::string& path, const std::string& text) {
-    const std::string reason = write_ ? write_(path, text) : write_private(path, text);
     const std::string name = path.size() > dir_.size() ? path.substr(dir_.size() + 1) : path;
+    // A file over the cap it is read under would be set aside unread at the next start, with
+    // everything in it: the last save that fits stays on disk instead, and no copy is made.
+    if (const unsigned long long cap = data_files::read_cap(name); cap && text.size() > cap)
+        return too_large_reason(text.size(), cap);
+    const std::string reason = write_ ? write_(path, text) : write_private(path, text);
     if (!keptElsewhere(name)) return reason;
     if (reason.empty()) {
         dropCopies(name);
@@ -324,7 +335,7 @@ bool DataFiles::setAsideWhatIsNotAFile(const std::string& name) {
     if (!vadodo::RealFileOps().move_file(path, dir_ + "/" + aside)) return false;
     addNotice("aside:" + name,
               QStringLiteral("%1 in %2 was not a plain file (%3). It was set aside as %4, and "
-                             "vantrel saved a new %1.")
+                             "vantrel writes a new %1 in its place.")
                   .arg(q(name), QDir::toNativeSeparators(q(dir_)), QString::fromLatin1(why), q(aside)));
     return true;
 }

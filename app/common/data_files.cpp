@@ -44,6 +44,14 @@ QStringList tab_fields(const std::string& bytes) {
     return QString::fromStdString(bytes).split(QLatin1Char('\t'));
 }
 
+unsigned long long read_cap(std::string_view name) {
+    if (name == "vantrel.cfg") return kConfigMaxBytes;
+    if (name == "queue.tsv") return kQueueMaxBytes;
+    if (name == "presets.tsv") return kPresetsMaxBytes;
+    if (name == "conversions.tsv") return kConversionsMaxBytes;
+    return 0;
+}
+
 std::string set_aside_name(const std::string& name, const std::string& stamp) {
     return name + ".unreadable-" + stamp;
 }

@@ -15,6 +15,11 @@ inline constexpr unsigned long long kConversionsMaxBytes = 256ULL * 1048576ULL;
 // The journal of ended conversions, folded away after every run it records.
 inline constexpr unsigned long long kJournalMaxBytes = 16ULL * 1048576ULL;
 
+// The cap a start reads `name` under (vantrel.cfg, queue.tsv, presets.tsv, conversions.tsv);
+// 0 for a file without one. A save never writes a file larger than its cap: the next start
+// would set it aside unread.
+unsigned long long read_cap(std::string_view name);
+
 // Presets beyond this many are kept in the file but not loaded.
 inline constexpr int kMaxPresets = 5000;
 

@@ -296,6 +296,41 @@ TEST(DataFiles, AFailedSaveIsToldOnceRetriedAndClearedWhenItLands) {
     EXPECT_GT(writes, 3);
 }
 
+// A file saved larger than the cap a start reads it under would be set aside unread next time,
+// the whole queue with it: such a save is refused as a failed one, the last save that fits stays,
+// and no copy of it is kept elsewhere to be read instead.
+TEST(DataFiles, ASaveOverItsReadCapLeavesTheLastOneThatFits) {
+    struct Case {
+        bool soon;
+        std::size_t bytes;
+        bool saved;
+    };
+    const std::size_t cap = std::size_t(data_files::kQueueMaxBytes);
+    for (const Case& c : {Case{false, cap + 1, false}, Case{true, cap + 1, false}, Case{false, cap, true}}) {
+        Fresh fresh;
+        DataFiles files(dir());
+        ASSERT_TRUE(files.write("queue.tsv", "rows that fit\n"));
+        const std::string big(c.bytes, 'x');
+        if (c.soon) {
+            files.writeSoon("queue.tsv", [&big] { return big; });
+            files.flush();
+            ASSERT_TRUE(wait_until([&] { return !files.dataNotice().isEmpty(); }, 20000));
+        } else {
+            EXPECT_EQ(files.write("queue.tsv", big), c.saved) << c.bytes;
+        }
+        EXPECT_EQ(QFileInfo(at(QStringLiteral("queue.tsv"))).size(), c.saved ? qint64(c.bytes) : qint64(14));
+        EXPECT_TRUE(files.copyOf("queue.tsv").empty());
+        if (c.saved) {
+            EXPECT_TRUE(files.dataNotice().isEmpty());
+            continue;
+        }
+        EXPECT_EQ(files.dataNotice(),
+                  QStringLiteral("Could not save queue.tsv (it would be 64.0 MB, more than the 64 MB vantrel reads "
+                                 "back when it starts). vantrel keeps what you changed and tries again."));
+        EXPECT_TRUE(files.unsavedAtQuit().contains(QStringLiteral("queue.tsv")));
+    }
+}
+
 // What a save's landing supersedes happens once it is on disk, and not for a save that failed.
 TEST(DataFiles, ALandingIsToldOnlyForASaveThatLanded) {
     Fresh fresh;
