@@ -38,15 +38,20 @@ QString kept(const std::string& path) {
 // was (or, when even the way back failed, under the temporary name, then told in `stray`) and the
 // file at the target is untouched.
 bool move_report(const run_folders::Opened& project, const run_folders::Opened& reports, const std::string& name,
-                 std::string& stray) {
+                 std::string& stray, std::string& error) {
     const std::string tmp = name + ".part-" + std::to_string(QCoreApplication::applicationPid());
     run_folders::remove_in(reports, tmp);
     bool taken = false;
-    std::string error;
     if (!run_folders::move_between(project, name, reports, tmp, taken, error)) return false;
     if (run_folders::replace_in(reports, tmp, name, error)) return true;
-    if (!run_folders::move_between(reports, tmp, project, name, taken, error)) stray = tmp;
+    std::string back;
+    if (!run_folders::move_between(reports, tmp, project, name, taken, back)) stray = tmp;
     return false;
+}
+
+// " (the system's words)", or "" without any.
+QString because(const std::string& error) {
+    return error.empty() ? QString() : QStringLiteral(" (%1)").arg(QString::fromStdString(error));
 }
 
 // Why a report folder was not entered, for the record; empty when it may be.
@@ -61,8 +66,24 @@ QString report_folder_refusal(const run_folders::Opened& opened, const QString& 
         return QStringLiteral("The report folder \u201c%1\u201d belongs to another user, in a folder others can "
                               "write. Nothing was written in it; the report was left beside the project.")
             .arg(name);
-    default: return {};
+    case run_folders::Refusal::not_folder: {
+        // The folder itself, or a folder it was to be made in.
+        const QString at = QDir::cleanPath(QDir::fromNativeSeparators(QString::fromStdString(opened.at)));
+        if (opened.at.empty() || at == QDir::cleanPath(folder))
+            return QStringLiteral("The report folder \u201c%1\u201d is not a folder; the report was left beside the "
+                                  "project.")
+                .arg(name);
+        return QStringLiteral("The report folder \u201c%1\u201d could not be made, as \u201c%2\u201d is not a "
+                              "folder; the report was left beside the project.")
+            .arg(name, QFileInfo(at).fileName());
     }
+    case run_folders::Refusal::unopened:
+        return QStringLiteral("The report folder \u201c%1\u201d could not be opened or made%2; the report was left "
+                              "beside the project.")
+            .arg(name, because(opened.error));
+    case run_folders::Refusal::none: break;
+    }
+    return {};
 }
 
 // The first shown row whose record has this project path or problem id; -1 for none.
@@ -209,21 +230,36 @@ Conversion History::convertedRecord(const RecordBasis& basis, const std::string&
         // folder the same way, so a report is only ever taken from the folder it was written in.
         const QString folder = QDir::cleanPath(QString::fromStdString(report_dir));
         const QString parent = QFileInfo(folder).path();
+        // A parent that cannot be made shows as the report folder not opened, below.
         QDir().mkpath(parent);
         const run_folders::Opened reports =
             run_folders::open_below(parent.toStdString(), {QFileInfo(folder).fileName().toStdString()}, true);
-        reportTrouble = report_folder_refusal(reports, folder);
+        const bool has_report = vadodo::file_exists(report);
+        // A link or another user's folder is told whatever there is to move; a folder that
+        // cannot be used otherwise only when a report stays out of it.
+        const bool must_tell = reports.refusal == run_folders::Refusal::link ||
+                               reports.refusal == run_folders::Refusal::foreign;
+        if (must_tell || has_report) reportTrouble = report_folder_refusal(reports, folder);
         const QString project_folder = QDir::cleanPath(QFileInfo(QString::fromStdString(report)).path());
         const run_folders::Opened project = run_folders::open_below(
             QFileInfo(project_folder).path().toStdString(), {QFileInfo(project_folder).fileName().toStdString()}, false);
         const bool same = reports.held && project.held && reports.device == project.device && reports.node == project.node;
-        if (vadodo::file_exists(report) && reports.ok() && reports.held && project.ok() && project.held && !same) {
+        if (has_report && reports.ok() && reports.held && project.ok() && project.held && !same) {
             const std::string name = vadodo::path_file(report);
-            std::string stray;
-            if (move_report(project, reports, name, stray))
+            const QString shown = QFileInfo(folder).fileName();
+            std::string stray, error;
+            if (move_report(project, reports, name, stray, error)) {
                 report = folder.toStdString() + "/" + name;
-            else if (!stray.empty())
+            } else if (!stray.empty()) {
                 report = folder.toStdString() + "/" + stray;
+                reportTrouble = QStringLiteral("The report could not take its name in the report folder "
+                                               "\u201c%1\u201d%2; it is there as \u201c%3\u201d.")
+                                    .arg(shown, because(error), QString::fromStdString(stray));
+            } else {
+                reportTrouble = QStringLiteral("The report could not be moved into the report folder \u201c%1\u201d%2; "
+                                               "it was left beside the project.")
+                                    .arg(shown, because(error));
+            }
         }
     }
     c.report = kept(report);
