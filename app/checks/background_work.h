@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct CheckState {
@@ -33,8 +34,9 @@ struct ReportState {
     std::size_t reportNext = 0;
     int reportDone = 0;
     int reportWritten = 0;
-    QStringList reportUnsaved;        // projects whose report a save into a folder could not write
-    std::string reportUnsavedReason;  // why the first of them could not
+    std::vector<std::string> reportNames;  // the rows' project names when the batch started
+    // Projects whose report a save into a folder did not write, by why, in the order first met.
+    std::vector<std::pair<std::string, QStringList>> reportUnsaved;
     QStringList reportNumbered;       // file names of reports saved under a numbered name
     bool reportBusy = false;
     QString reportSaveFolder;  // native separators; empty for a preview

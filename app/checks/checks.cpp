@@ -573,24 +573,44 @@ void Checks::saveReports(const QString& folder) {
     s.reportWritten = 0;
     s.reportUnsaved.clear();
     s.reportNumbered.clear();
-    s.reportUnsavedReason.clear();
+    s.reportNames.clear();
+    for (int row : s.reportRows) s.reportNames.push_back(queue_.doc().project_name(std::uint64_t(row)));
     s.reportBusy = true;
-    scratchDir();
+    if (scratchDir().isEmpty()) leaveUnsaved(s.reportNext, "no working folder could be made");
     emit reportProgress();
     startNextReport();
+}
+
+void Checks::unsaved(const std::string& name, const std::string& why) {
+    std::vector<std::pair<std::string, QStringList>>& by = work_.reports.reportUnsaved;
+    auto it = std::find_if(by.begin(), by.end(), [&](const auto& e) { return e.first == why; });
+    if (it == by.end()) it = by.insert(by.end(), {why, {}});
+    it->second << q(name);
+}
+
+void Checks::leaveUnsaved(std::size_t from, const std::string& why) {
+    ReportState& s = work_.reports;
+    if (s.reportSaveFolder.isEmpty()) return;
+    for (std::size_t k = from; k < s.reportRows.size() && k < s.reportNames.size(); ++k) unsaved(s.reportNames[k], why);
+    s.reportNext = s.reportRows.size();
 }
 
 void Checks::startNextReport() {
     ReportState& s = work_.reports;
     while (s.reportNext < s.reportRows.size() &&
-           (s.reportRows[s.reportNext] < 0 || std::size_t(s.reportRows[s.reportNext]) >= queue_.doc().rows.size()))
+           (s.reportRows[s.reportNext] < 0 || std::size_t(s.reportRows[s.reportNext]) >= queue_.doc().rows.size())) {
+        // A row that left the queue while the batch ran: no report of it is saved.
+        if (!s.reportSaveFolder.isEmpty() && s.reportNext < s.reportNames.size())
+            unsaved(s.reportNames[s.reportNext], "the session left the queue");
         ++s.reportNext;
+    }
     if (s.reportNext >= s.reportRows.size() || !s.reportScratch) {
         finishReports();
         return;
     }
     const QString program = host_.checkProgram();
     if (program.isEmpty()) {
+        leaveUnsaved(s.reportNext, "the converter was not found");
         finishReports();
         return;
     }
@@ -626,12 +646,10 @@ void Checks::onReportFinished() {
                     ++s.reportWritten;
                     if (file != name + "-vantrel-report.txt") s.reportNumbered << q(file);
                 } else {
-                    s.reportUnsaved << q(name);
-                    if (s.reportUnsavedReason.empty()) s.reportUnsavedReason = why;
+                    unsaved(name, why);
                 }
             } else {
-                s.reportUnsaved << q(name);
-                if (s.reportUnsavedReason.empty()) s.reportUnsavedReason = "the converter wrote no report";
+                unsaved(name, "the converter wrote no report");
             }
         } else {
             QString text;
@@ -685,13 +703,14 @@ void Checks::finishReports() {
                                    "or came earlier in this batch (no file was replaced): %3.")
                         .arg(numbered == 1 ? QStringLiteral("1 report was") : QStringLiteral("%1 reports were").arg(numbered),
                              s.reportSaveFolder, name_list(s.reportNumbered));
-        const int unsaved = int(s.reportUnsaved.size());
-        if (unsaved > 0)
+        for (const auto& [why, names] : s.reportUnsaved) {
+            const int n = int(names.size());
             told << QStringLiteral("%1 could not be saved in %2 (%3): %4.")
-                        .arg(unsaved == 1 ? QStringLiteral("1 report") : QStringLiteral("%1 reports").arg(unsaved),
-                             s.reportSaveFolder, q(s.reportUnsavedReason), name_list(s.reportUnsaved));
+                        .arg(n == 1 ? QStringLiteral("1 report") : QStringLiteral("%1 reports").arg(n),
+                             s.reportSaveFolder, q(why), name_list(names));
+        }
         if (!told.isEmpty())
-            setSaveNotice((unsaved > 0 ? QString() : QStringLiteral("Saved under numbered names\n\n")) +
+            setSaveNotice((!s.reportUnsaved.empty() ? QString() : QStringLiteral("Saved under numbered names\n\n")) +
                           told.join(QStringLiteral("\n\n")));
         emit reportsFinished(s.reportWritten, s.reportSaveFolder);
     }

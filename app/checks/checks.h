@@ -104,6 +104,10 @@ private:
     void startNextReport();
     void onReportFinished();
     void finishReports();
+    // A project whose report a save into a folder did not write, and why.
+    void unsaved(const std::string& name, const std::string& why);
+    // The batch's rows from `from` on, none of them saved, for the same reason; the batch is then at its end.
+    void leaveUnsaved(std::size_t from, const std::string& why);
     void setSaveNotice(const QString& text);
 
     SessionQueue& queue_;

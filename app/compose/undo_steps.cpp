@@ -18,8 +18,9 @@ void UndoSteps::restore(const UndoSnapshot& step, UndoHistory::Step way) {
         w.settings->restorePresets(step.presets);
         w.library->restoreHidden(step.hidden);
         std::vector<TrashedFile> trashed = step.trashed;
-        History::restoreFromTrash(trashed);
-        w.history->restoreRecords(step.conversions);
+        w.history->undoDelete(step.conversions, trashed);
+        // A redo sends again only what came back; what stayed in the trash is still there.
+        if (!w.undo->redoSteps().empty()) w.undo->redoSteps().back().trashed = trashed;
         w.editing->restoreSnapshot(step.rows, step.marks);
         w.queueSettings->restore(step.settings);
     } else {
@@ -28,12 +29,9 @@ void UndoSteps::restore(const UndoSnapshot& step, UndoHistory::Step way) {
         w.settings->restorePresets(step.presets);
         w.library->restoreHidden(step.hidden);
         // The files go to the trash again; each one sent keeps its new place for a later undo.
-        if (UndoSnapshot* newest = w.undo->newest())
-            for (TrashedFile& t : newest->trashed) {
-                TrashedFile again;
-                if (w.history->sendToTrash(t.path, again)) t = again;
-            }
-        w.history->restoreRecords(step.conversions);
+        std::vector<TrashedFile> none;
+        UndoSnapshot* newest = w.undo->newest();
+        w.history->redoDelete(step.conversions, newest ? newest->trashed : none);
     }
     w.history->model().setMarks(step.conversionMarks);
     w.settings->setViewNow(step.view);

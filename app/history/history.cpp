@@ -38,15 +38,20 @@ QString kept(const std::string& path) {
 // was (or, when even the way back failed, under the temporary name, then told in `stray`) and the
 // file at the target is untouched.
 bool move_report(const run_folders::Opened& project, const run_folders::Opened& reports, const std::string& name,
-                 std::string& stray) {
+                 std::string& stray, std::string& error) {
     const std::string tmp = name + ".part-" + std::to_string(QCoreApplication::applicationPid());
     run_folders::remove_in(reports, tmp);
     bool taken = false;
-    std::string error;
     if (!run_folders::move_between(project, name, reports, tmp, taken, error)) return false;
     if (run_folders::replace_in(reports, tmp, name, error)) return true;
-    if (!run_folders::move_between(reports, tmp, project, name, taken, error)) stray = tmp;
+    std::string back;
+    if (!run_folders::move_between(reports, tmp, project, name, taken, back)) stray = tmp;
     return false;
+}
+
+// " (the system's words)", or "" without any.
+QString because(const std::string& error) {
+    return error.empty() ? QString() : QStringLiteral(" (%1)").arg(QString::fromStdString(error));
 }
 
 // Why a report folder was not entered, for the record; empty when it may be.
@@ -61,8 +66,24 @@ QString report_folder_refusal(const run_folders::Opened& opened, const QString& 
         return QStringLiteral("The report folder \u201c%1\u201d belongs to another user, in a folder others can "
                               "write. Nothing was written in it; the report was left beside the project.")
             .arg(name);
-    default: return {};
+    case run_folders::Refusal::not_folder: {
+        // The folder itself, or a folder it was to be made in.
+        const QString at = QDir::cleanPath(QDir::fromNativeSeparators(QString::fromStdString(opened.at)));
+        if (opened.at.empty() || at == QDir::cleanPath(folder))
+            return QStringLiteral("The report folder \u201c%1\u201d is not a folder; the report was left beside the "
+                                  "project.")
+                .arg(name);
+        return QStringLiteral("The report folder \u201c%1\u201d could not be made, as \u201c%2\u201d is not a "
+                              "folder; the report was left beside the project.")
+            .arg(name, QFileInfo(at).fileName());
     }
+    case run_folders::Refusal::unopened:
+        return QStringLiteral("The report folder \u201c%1\u201d could not be opened or made%2; the report was left "
+                              "beside the project.")
+            .arg(name, because(opened.error));
+    case run_folders::Refusal::none: break;
+    }
+    return {};
 }
 
 // The first shown row whose record has this project path or problem id; -1 for none.
@@ -209,21 +230,36 @@ Conversion History::convertedRecord(const RecordBasis& basis, const std::string&
         // folder the same way, so a report is only ever taken from the folder it was written in.
         const QString folder = QDir::cleanPath(QString::fromStdString(report_dir));
         const QString parent = QFileInfo(folder).path();
+        // A parent that cannot be made shows as the report folder not opened, below.
         QDir().mkpath(parent);
         const run_folders::Opened reports =
             run_folders::open_below(parent.toStdString(), {QFileInfo(folder).fileName().toStdString()}, true);
-        reportTrouble = report_folder_refusal(reports, folder);
+        const bool has_report = vadodo::file_exists(report);
+        // A link or another user's folder is told whatever there is to move; a folder that
+        // cannot be used otherwise only when a report stays out of it.
+        const bool must_tell = reports.refusal == run_folders::Refusal::link ||
+                               reports.refusal == run_folders::Refusal::foreign;
+        if (must_tell || has_report) reportTrouble = report_folder_refusal(reports, folder);
         const QString project_folder = QDir::cleanPath(QFileInfo(QString::fromStdString(report)).path());
         const run_folders::Opened project = run_folders::open_below(
             QFileInfo(project_folder).path().toStdString(), {QFileInfo(project_folder).fileName().toStdString()}, false);
         const bool same = reports.held && project.held && reports.device == project.device && reports.node == project.node;
-        if (vadodo::file_exists(report) && reports.ok() && reports.held && project.ok() && project.held && !same) {
+        if (has_report && reports.ok() && reports.held && project.ok() && project.held && !same) {
             const std::string name = vadodo::path_file(report);
-            std::string stray;
-            if (move_report(project, reports, name, stray))
+            const QString shown = QFileInfo(folder).fileName();
+            std::string stray, error;
+            if (move_report(project, reports, name, stray, error)) {
                 report = folder.toStdString() + "/" + name;
-            else if (!stray.empty())
+            } else if (!stray.empty()) {
                 report = folder.toStdString() + "/" + stray;
+                reportTrouble = QStringLiteral("The report could not take its name in the report folder "
+                                               "\u201c%1\u201d%2; it is there as \u201c%3\u201d.")
+                                    .arg(shown, because(error), QString::fromStdString(stray));
+            } else {
+                reportTrouble = QStringLiteral("The report could not be moved into the report folder \u201c%1\u201d%2; "
+                                               "it was left beside the project.")
+                                    .arg(shown, because(error));
+            }
         }
     }
     c.report = kept(report);
@@ -555,54 +591,143 @@ QString History::deleteSharedNote() const {
 
 // ---- the delete -----------------------------------------------------------------------------
 
+namespace {
+
+QString clean_path(const QString& path) {
+    if (path.isEmpty()) return {};
+    return QDir::cleanPath(QFileInfo(QDir::fromNativeSeparators(path)).absoluteFilePath());
+}
+
+// What a trashed item is of conversion `c`, in the words the texts use: its project's folder,
+// its project file, its report or its media folder; "" when it is none of them.
+QString item_word(const Conversion& c, const QString& path) {
+    if (c.output.isEmpty() || path.isEmpty()) return {};
+    const QString p = clean_path(path);
+    const QString project = clean_path(c.output);
+    const QString folder = QFileInfo(project).path();
+    if (p == project) return QStringLiteral("project file");
+    if (p == folder) return QStringLiteral("project folder");
+    if (!c.report.isEmpty() && p == clean_path(c.report)) return QStringLiteral("report");
+    if (QFileInfo(p).path() == folder && p.endsWith(QStringLiteral("-Media"))) return QStringLiteral("media folder");
+    return {};
+}
+
+// Whether `path` is `item` or lies inside it.
+bool at_or_below(const QString& path, const QString& item) {
+    if (path.isEmpty() || item.isEmpty()) return false;
+    const QString p = clean_path(path);
+    const QString i = clean_path(item);
+    return p == i || p.startsWith(i + u'/');
+}
+
+// The conversions a delete (or its redo) named, by what became of them.
+struct DeleteOutcome {
+    QStringList lastCopy;   // went, their media kept
+    QStringList untouched;  // went, their records naming no project
+    QStringList refused;    // kept, nothing of them moved, an item refused by the trash
+    QStringList failed;     // kept, an item in use
+    QStringList partly;     // kept, some items moved: "name (what went)"
+};
+
+// The texts of what did not go as planned, "" when everything went completely.
+QString delete_trouble(const DeleteOutcome& o) {
+    QStringList paragraphs;
+    if (!o.lastCopy.isEmpty()) {
+        QString p = o.lastCopy.size() == 1
+                        ? QStringLiteral("The audio in ") + o.lastCopy.first() +
+                              QStringLiteral(" is the only copy on this machine, so that audio was kept.")
+                        : QStringLiteral("The audio in these is the only copy on this machine, so "
+                                         "that audio was kept: ") +
+                              joined(o.lastCopy) + u'.';
+        p += QStringLiteral(
+            " The project files and reports were deleted. Move the audio to a safe location, or "
+            "delete those folders manually.");
+        paragraphs << p;
+    }
+    if (!o.untouched.isEmpty())
+        paragraphs << (o.untouched.size() == 1
+                           ? QStringLiteral("Nothing on disk was deleted for ") + o.untouched.first() +
+                                 QStringLiteral(": its record does not name a REAPER project.")
+                           : QStringLiteral("Nothing on disk was deleted for these, as their records "
+                                            "do not name REAPER projects: ") +
+                                 joined(o.untouched) + u'.');
+    const QString bin = trash_platform::bin_word();
+    if (!o.refused.isEmpty()) {
+        paragraphs << (o.refused.size() == 1
+                           ? o.refused.first() + QStringLiteral(" could not be moved to the ") + bin +
+                                 QStringLiteral(", so it was kept. Delete it manually if you no "
+                                                "longer need it.")
+                           : QStringLiteral("These could not be moved to the ") + bin +
+                                 QStringLiteral(", so they were kept: ") + joined(o.refused) +
+                                 QStringLiteral(". Delete them manually if you no longer need them."));
+    }
+    if (!o.partly.isEmpty())
+        paragraphs << (o.partly.size() == 1
+                           ? QStringLiteral("Only part of ") + o.partly.first() + QStringLiteral(" went to the ") +
+                                 bin + QStringLiteral(", so its conversion was kept. Ctrl+Z puts that part back.")
+                           : QStringLiteral("Only part of these went to the ") + bin +
+                                 QStringLiteral(", so their conversions were kept: ") + joined(o.partly) +
+                                 QStringLiteral(". Ctrl+Z puts those parts back."));
+    if (!o.failed.isEmpty())
+        paragraphs << (o.failed.size() == 1 ? QStringLiteral("Could not delete ")
+                                            : QStringLiteral("Could not delete these: ")) +
+                          joined(o.failed) +
+                          QStringLiteral(". Some files are in use. If the project is open in "
+                                         "REAPER, close the project and try again.");
+    return paragraphs.join(QStringLiteral("\n\n"));
+}
+
+// Moves each of `paths` of conversion `c` to the trash, every one tried even when one before
+// it stayed; what moved is added to `moved`. A refusal or a lock keeps the conversion: false,
+// with its name in `outcome`.
+bool trash_conversion(History& history, const Conversion& c, const QStringList& paths,
+                      std::vector<TrashedFile>& moved, DeleteOutcome& outcome) {
+    bool wasRefused = false, wasFailed = false;
+    QStringList went;
+    for (const QString& path : paths) {
+        TrashedFile record;
+        switch (history.moveToTrash(path, record).outcome) {
+        case trash_platform::Outcome::Moved:
+            moved.push_back(record);
+            went << (item_word(c, path).isEmpty() ? QFileInfo(path).fileName() : item_word(c, path));
+            break;
+        case trash_platform::Outcome::Missing: break;
+        case trash_platform::Outcome::Refused: wasRefused = true; break;
+        case trash_platform::Outcome::Locked: wasFailed = true; break;
+        }
+    }
+    if (!wasRefused && !wasFailed) return true;
+    // What went is told as gone, and undo holds it: the conversion is not "kept" whole.
+    if (!went.isEmpty())
+        outcome.partly << c.name + QStringLiteral(" (") + joined(went) + u')';
+    else if (wasRefused)
+        outcome.refused << c.name;
+    if (wasFailed) outcome.failed << c.name;
+    return false;
+}
+
+}  // namespace
+
 void History::deleteMarked() {
     const QList<int> marks = model_.marks();
     if (marks.isEmpty()) return;
     undo_.push();
-
-    QStringList lastCopy, refused, failed;
+    // The step the delete pushed keeps what went, for its undo.
+    std::vector<TrashedFile> moved;
+    DeleteOutcome outcome;
     QSet<QString> goneKeys;
     int gone = 0;
-    // Moves one item; a refusal or a lock keeps the item and its conversion.
-    enum class Kept { none, refused, failed };
-    auto trash = [this](const QString& path) {
-        TrashedFile record;
-        const trash_platform::Move m = moveToTrash(path, record);
-        switch (m.outcome) {
-        case trash_platform::Outcome::Moved:
-            // The step the delete pushed keeps what went, for its undo.
-            if (UndoSnapshot* newest = undo_.newest()) newest->trashed.push_back(record);
-            return Kept::none;
-        case trash_platform::Outcome::Missing: return Kept::none;
-        case trash_platform::Outcome::Refused: return Kept::refused;
-        case trash_platform::Outcome::Locked: break;
-        }
-        return Kept::failed;
-    };
-
-    QStringList untouched;
     for (const Conversion* c : marked_records(model_)) {
         const DeleteTargets t = delete_targets(*c);
-        if (t.lastCopy) lastCopy << c->name;
-        if (t.noProject && !c->output.isEmpty()) untouched << c->name;
-        bool wasRefused = false, wasFailed = false;
-        const auto note = [&](Kept k) {
-            wasRefused |= k == Kept::refused;
-            wasFailed |= k == Kept::failed;
-        };
-        if (!t.folder.isEmpty()) {
-            note(trash(t.folder));
-        } else {
-            // Every item is tried even when one before it stayed.
-            for (const QString& path : t.items) note(trash(path));
-        }
-        if (wasRefused) refused << c->name;
-        if (wasFailed) failed << c->name;
-        if (!wasRefused && !wasFailed) {
-            ++gone;
-            goneKeys.insert(conversionKey(*c));
-        }
+        const bool went = trash_conversion(*this, *c, t.folder.isEmpty() ? t.items : QStringList{t.folder}, moved, outcome);
+        if (!went) continue;
+        if (t.lastCopy) outcome.lastCopy << c->name;
+        if (t.noProject && !c->output.isEmpty()) outcome.untouched << c->name;
+        ++gone;
+        goneKeys.insert(conversionKey(*c));
     }
+    if (UndoSnapshot* newest = undo_.newest())
+        newest->trashed.insert(newest->trashed.end(), moved.begin(), moved.end());
 
     if (gone > 0) {
         std::vector<Conversion> kept;
@@ -620,44 +745,111 @@ void History::deleteMarked() {
     } else {
         for (int row : marks) model_.restat(row);
     }
+    emit conversionsDeleted(gone, delete_trouble(outcome));
+}
 
-    QStringList paragraphs;
-    if (!lastCopy.isEmpty()) {
-        QString p = lastCopy.size() == 1
-                        ? QStringLiteral("The audio in ") + lastCopy.first() +
-                              QStringLiteral(" is the only copy on this machine, so that audio was kept.")
-                        : QStringLiteral("The audio in these is the only copy on this machine, so "
-                                         "that audio was kept: ") +
-                              joined(lastCopy) + u'.';
-        p += QStringLiteral(
-            " The project files and reports were deleted. Move the audio to a safe location, or "
-            "delete those folders manually.");
-        paragraphs << p;
+void History::undoDelete(const std::vector<Conversion>& before, std::vector<TrashedFile>& trashed) {
+    // Only what is in the trash is put back; an item a redo could not move again is where it was.
+    std::vector<TrashedFile> inTrash;
+    for (const TrashedFile& t : trashed)
+        if (!t.trashPath.isEmpty()) inTrash.push_back(t);
+    const bool allBack = History::restoreFromTrash(inTrash);
+    std::size_t k = 0;
+    for (TrashedFile& t : trashed)
+        if (!t.trashPath.isEmpty()) t = inTrash[k++];
+
+    // The records as they were, each one a moved item held told again whether its files are there.
+    std::vector<Conversion> list = before;
+    for (Conversion& c : list) {
+        const bool touched = std::any_of(trashed.begin(), trashed.end(), [&](const TrashedFile& t) {
+            return at_or_below(c.output, t.path) || at_or_below(c.report, t.path);
+        });
+        if (!touched) continue;
+        c.exists = !c.output.isEmpty() && QFileInfo::exists(c.output);
+        c.reportExists = !c.report.isEmpty() && QFileInfo::exists(c.report);
     }
-    if (!untouched.isEmpty())
-        paragraphs << (untouched.size() == 1
-                           ? QStringLiteral("Nothing on disk was deleted for ") + untouched.first() +
-                                 QStringLiteral(": its record does not name a REAPER project.")
-                           : QStringLiteral("Nothing on disk was deleted for these, as their records "
-                                            "do not name REAPER projects: ") +
-                                 joined(untouched) + u'.');
-    if (!refused.isEmpty()) {
-        const QString bin = trash_platform::bin_word();
-        paragraphs << (refused.size() == 1
-                           ? refused.first() + QStringLiteral(" could not be moved to the ") + bin +
-                                 QStringLiteral(", so it was kept. Delete it manually if you no "
-                                                "longer need it.")
-                           : QStringLiteral("These could not be moved to the ") + bin +
-                                 QStringLiteral(", so they were kept: ") + joined(refused) +
-                                 QStringLiteral(". Delete them manually if you no longer need them."));
+    restoreRecords(list);
+    if (allBack) return;
+
+    // What stayed in the trash, by conversion: "name (what)".
+    QStringList names;
+    std::map<QString, QStringList> what;
+    for (const TrashedFile& t : inTrash) {
+        if (t.trashPath.isEmpty()) continue;
+        QString name, word;
+        for (const Conversion& c : before) {
+            word = item_word(c, t.path);
+            if (!word.isEmpty()) {
+                name = c.name;
+                break;
+            }
+        }
+        if (name.isEmpty()) name = QDir::toNativeSeparators(t.path);
+        if (!what.count(name)) names << name;
+        if (!word.isEmpty()) what[name] << word;
+        else what[name];
     }
-    if (!failed.isEmpty())
-        paragraphs << (failed.size() == 1 ? QStringLiteral("Could not delete ")
-                                          : QStringLiteral("Could not delete these: ")) +
-                          joined(failed) +
-                          QStringLiteral(". Some files are in use. If the project is open in "
-                                         "REAPER, close the project and try again.");
-    emit conversionsDeleted(gone, paragraphs.join(QStringLiteral("\n\n")));
+    QStringList shown;
+    for (const QString& name : names)
+        shown << (what[name].isEmpty() ? name : name + QStringLiteral(" (") + joined(what[name]) + u')');
+    const QString bin = trash_platform::bin_word();
+    emit conversionsDeleted(
+        0, shown.size() == 1
+               ? shown.first() + QStringLiteral(" could not be put back from the ") + bin +
+                     QStringLiteral(". If it is still in the ") + bin + QStringLiteral(", restore it from there.")
+               : QStringLiteral("These could not be put back from the ") + bin + QStringLiteral(": ") +
+                     joined(shown) + QStringLiteral(". If they are still in the ") + bin +
+                     QStringLiteral(", restore them from there."));
+}
+
+void History::redoDelete(const std::vector<Conversion>& after, std::vector<TrashedFile>& trashed) {
+    QSet<QString> staying;
+    for (const Conversion& c : after) staying.insert(conversionKey(c));
+    // The conversions this step takes out of the history, and each moved item's owner among them.
+    std::vector<Conversion> leaving;
+    for (const Conversion& c : model_.records())
+        if (!staying.contains(conversionKey(c))) leaving.push_back(c);
+    std::vector<int> owner(trashed.size(), -1);
+    for (std::size_t i = 0; i < trashed.size(); ++i)
+        for (std::size_t j = 0; j < leaving.size() && owner[i] < 0; ++j)
+            if (!item_word(leaving[j], trashed[i].path).isEmpty()) owner[i] = int(j);
+
+    // What came back goes to the trash again, each item keeping its new place for a later undo;
+    // what never came back is in the trash still and stays as it is.
+    DeleteOutcome outcome;
+    QSet<QString> kept;
+    for (std::size_t i = 0; i < trashed.size(); ++i) {
+        // An item no leaving conversion names: sent again on its own.
+        if (owner[i] >= 0 || !trashed[i].trashPath.isEmpty()) continue;
+        TrashedFile record;
+        if (moveToTrash(trashed[i].path, record).outcome == trash_platform::Outcome::Moved) trashed[i] = record;
+    }
+    for (std::size_t j = 0; j < leaving.size(); ++j) {
+        QStringList paths;
+        for (std::size_t i = 0; i < trashed.size(); ++i)
+            if (owner[i] == int(j) && trashed[i].trashPath.isEmpty()) paths << trashed[i].path;
+        std::vector<TrashedFile> moved;
+        if (!trash_conversion(*this, leaving[j], paths, moved, outcome)) kept.insert(conversionKey(leaving[j]));
+        for (const TrashedFile& m : moved)
+            for (std::size_t i = 0; i < trashed.size(); ++i)
+                if (owner[i] == int(j) && trashed[i].path == m.path) trashed[i] = m;
+    }
+
+    if (kept.isEmpty()) {
+        restoreRecords(after);
+        return;
+    }
+    // A conversion whose files stayed stays, as in the delete itself.
+    std::vector<Conversion> list;
+    for (const Conversion& c : model_.records()) {
+        if (!staying.contains(conversionKey(c)) && !kept.contains(conversionKey(c))) continue;
+        list.push_back(c);
+        list.back().exists = !c.output.isEmpty() && QFileInfo::exists(c.output);
+        list.back().reportExists = !c.report.isEmpty() && QFileInfo::exists(c.report);
+    }
+    const int gone = int(model_.records().size() - list.size());
+    restoreRecords(list);
+    emit conversionsDeleted(gone, delete_trouble(outcome));
 }
 
 // ---- the trash ------------------------------------------------------------------------------

@@ -126,6 +126,15 @@ public:
     QString firstLastCopyFolder() const;
     QString deleteSharedNote() const;
     void deleteMarked();
+    // Undo of a delete: the items of `trashed` still in the trash put back where they were
+    // (an entry put back gets an empty trashPath), then the records `before` put back, each one
+    // whose files were among the items told again whether they are there. What could not be put
+    // back is told through conversionsDeleted.
+    void undoDelete(const std::vector<Conversion>& before, std::vector<TrashedFile>& trashed);
+    // Redo of a delete: the items of `trashed` that came back go to the trash again (each keeping
+    // its new place), and the records become `after`; a conversion an item of which could not be
+    // moved again stays, and is told through conversionsDeleted as the delete tells it.
+    void redoDelete(const std::vector<Conversion>& after, std::vector<TrashedFile>& trashed);
     // Moves the file or folder at `path` to the trash; `record` gets the path and, once moved,
     // the item's place in the trash. Nothing at the path is success with nothing moved.
     bool sendToTrash(const QString& path, TrashedFile& record);

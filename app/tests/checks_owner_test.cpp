@@ -419,4 +419,43 @@ TEST(SavedReports, MarkedRowsFirstInQueueOrderElseTickedRows) {
     EXPECT_EQ(finished.count(), 0);
 }
 
+// Rows whose report was not saved are named with the reason, whether the batch ended early (no
+// converter) or a row left the queue while it ran; the count told is what was written.
+TEST(SavedReports, RowsNotSavedAreNamedWithTheReason) {
+    struct Case {
+        const char* what;
+        bool converter;
+        bool removeLast;  // the last row leaves the queue once the batch has started
+        int written;
+        const char* unsaved;  // the notice after "<folder> ("
+    };
+    const Case cases[] = {
+        {"no converter", false, false, 0, "the converter was not found): A, B, C."},
+        {"a row gone meanwhile", true, true, 2, "the session left the queue): C."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString conv = install_fake_converter(fake_dir());
+        ChecksRig b;
+        if (c.converter) b.program = conv;
+        for (const char* n : {"A", "B", "C"}) b.addRow(make_fake_session(sessions_dir(), QLatin1String(n), "ok"));
+        const QString folder = home() + QStringLiteral("/reports");
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+        QSignalSpy finished(&b.checks, &Checks::reportsFinished);
+
+        b.checks.saveReports(folder);
+        if (c.removeLast) vantrel_test::QueueEdit(b.queue).rows.pop_back();
+        ASSERT_TRUE(wait_until([&] { return finished.count() == 1; }));
+
+        EXPECT_EQ(finished[0][0].toInt(), c.written);
+        EXPECT_EQ(int(QDir(folder).entryList(QDir::Files).size()), c.written);
+        const int n = 3 - c.written;
+        EXPECT_EQ(b.checks.saveNotice(),
+                  QStringLiteral("%1 could not be saved in %2 (")
+                          .arg(n == 1 ? QStringLiteral("1 report") : QStringLiteral("%1 reports").arg(n), nat(folder)) +
+                      QString::fromUtf8(c.unsaved));
+    }
+}
+
 }  // namespace

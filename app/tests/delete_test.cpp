@@ -154,10 +154,10 @@ TEST_F(Delete, LockedFileKeepsItsConversionOthersGo) {
     ASSERT_EQ(deleted.count(), 1);
     EXPECT_EQ(deleted[0][0].toInt(), 1);
     EXPECT_EQ(deleted[0][1].toString(),
-              QStringLiteral("Gamma could not be moved to the trash, so it was kept. Delete it "
-                             "manually if you no longer need it.\n\nCould not delete Beta. Some "
-                             "files are in use. If the project is open in REAPER, close the "
-                             "project and try again."));
+              QStringLiteral("Only part of these went to the trash, so their conversions were kept: "
+                             "Beta (report), Gamma (project file). Ctrl+Z puts those parts back.\n\n"
+                             "Could not delete Beta. Some files are in use. If the project is open in "
+                             "REAPER, close the project and try again."));
     ASSERT_EQ(b.model().records().size(), 2u);
     EXPECT_EQ(b.markedCount(), 0);  // something went
     EXPECT_TRUE(exists(be.output));
@@ -169,6 +169,61 @@ TEST_F(Delete, LockedFileKeepsItsConversionOthersGo) {
     EXPECT_EQ(items[0].path, be.report);
     EXPECT_EQ(items[1].path, root + QStringLiteral("/Projects/Alpha"));
     EXPECT_EQ(items[2].path, g.output);
+}
+
+// A conversion that stayed is never told as deleted: one of which nothing moved was kept, one of
+// which a part went says which part (the undo step holds it), and the last copy's paragraph names
+// only conversions that went.
+TEST_F(Delete, TroubleTellsWhatBecameOfEachConversion) {
+    using trash_platform::Outcome;
+    struct Case {
+        const char* what;
+        Outcome project, report;  // the trash's answer for Alpha's project and report
+        int gone;
+        QString trouble;
+        int trashed;  // items the undo step holds
+    };
+    const QString inUse = QStringLiteral(
+        "Could not delete Alpha. Some files are in use. If the project is open in REAPER, close the "
+        "project and try again.");
+    const Case cases[] = {
+        {"the report in use", Outcome::Moved, Outcome::Locked, 0,
+         QStringLiteral("Only part of Alpha (project file) went to the trash, so its conversion was kept. "
+                        "Ctrl+Z puts that part back.\n\n") + inUse, 1},
+        {"the report refused", Outcome::Moved, Outcome::Refused, 0,
+         QStringLiteral("Only part of Alpha (project file) went to the trash, so its conversion was kept. "
+                        "Ctrl+Z puts that part back."), 1},
+        {"both refused", Outcome::Refused, Outcome::Refused, 0,
+         QStringLiteral("Alpha could not be moved to the trash, so it was kept. Delete it manually if you no "
+                        "longer need it."), 0},
+        {"both moved", Outcome::Moved, Outcome::Moved, 1,
+         QStringLiteral("The audio in Alpha is the only copy on this machine, so that audio was kept. The "
+                        "project files and reports were deleted. Move the audio to a safe location, or "
+                        "delete those folders manually."), 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(root).removeRecursively();
+        QDir(trash).removeRecursively();
+        HistoryStandIn host;
+        History b(host, host.reports, host.undo);
+        Conversion a = safe(QStringLiteral("Alpha"));
+        QDir(QFileInfo(a.source).absolutePath() + QStringLiteral("/Audio Files")).removeRecursively();
+        load(b.model(), {a}, {0});
+        b.setTrashMover([&](const QString& path) {
+            const Outcome o = path == a.output ? c.project : c.report;
+            return o == Outcome::Moved ? trash_platform::move_to_trash(path) : trash_platform::Move{o, {}};
+        });
+        QSignalSpy deleted(&b, &History::conversionsDeleted);
+
+        b.deleteMarked();
+
+        ASSERT_EQ(deleted.count(), 1);
+        EXPECT_EQ(deleted[0][0].toInt(), c.gone);
+        EXPECT_EQ(deleted[0][1].toString(), c.trouble);
+        EXPECT_EQ(int(host.undo.undoSteps().back().trashed.size()), c.trashed);
+        EXPECT_EQ(exists(a.output), c.project != Outcome::Moved);
+    }
 }
 
 TEST_F(Delete, LastCopyKeepsTheMediaAndRecordsSharingAKeyLeaveTogether) {

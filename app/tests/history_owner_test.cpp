@@ -121,6 +121,63 @@ TEST(ConvertedRecord, FailedMoveKeepsTheReport) {
         EXPECT_EQ(read_file(c.read_only_folder ? dest : dest + "/inside.txt"), "kept");
         EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
         EXPECT_EQ(rec.severity, 1);  // the report was still read
+        // The record says where the report is, and why.
+        const QString note = rec.summary.section(QChar(0x001F), 1);
+        EXPECT_TRUE(note.startsWith("The report could not be moved into the report folder \u201creports\u201d ("))
+            << note.toStdString();
+        EXPECT_TRUE(note.endsWith("); it was left beside the project.")) << note.toStdString();
+    }
+}
+
+// A report folder that cannot be used at all: the report stays beside the project, and the
+// record's note says so and why; with no report to move there is nothing to say.
+TEST(ConvertedRecord, AReportFolderThatCannotBeUsedIsTold) {
+    struct Case {
+        const char* what;
+        const char* folder;  // below home
+        const char* file;    // a file planted below home first
+        bool report;         // the converter wrote a report
+        const char* says;    // the start of the note; "" for no note
+        bool lockedParent = false;  // the folder the report folder is to be made in is write-protected
+    };
+    const Case cases[] = {
+        {"a report folder that cannot be made", "/shut/reports", "/shut/keep.txt", true,
+         "The report folder \u201creports\u201d could not be opened or made (", true},
+        {"a file in the report folder's place", "/reports", "/reports", true,
+         "The report folder \u201creports\u201d is not a folder; the report was left beside the project."},
+        {"a report folder below a file", "/blocked/reports", "/blocked", true,
+         "The report folder \u201creports\u201d could not be made, as \u201cblocked\u201d is not a folder; the "
+         "report was left beside the project."},
+        {"nothing to move", "/reports", "/reports", false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.lockedParent && !vantrel_test::permissions_bind()) continue;
+        QDir(vantrel_test::home()).removeRecursively();
+        QDir().mkpath(vantrel_test::home());
+        HistoryStandIn host;
+        History b(host, host.reports, host.undo);
+        write_file(vantrel_test::home() + c.file, "a file of the user's");
+        const QString parent = QFileInfo(vantrel_test::home() + c.folder).path();
+        if (c.lockedParent) QFile::setPermissions(parent, QFile::ReadOwner | QFile::ExeOwner);
+        const Row r = ended_row("Song", vantrel_test::home() + c.folder);
+        write_file(r.project, "<REAPER_PROJECT\n");
+        if (c.report) write_file(report_of(r.project), kLookReport);
+
+        b.recordConverted(r.basis, r.project.toStdString(), {});
+        if (c.lockedParent) QFile::setPermissions(parent, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+        const Conversion& rec = b.model().records()[0];
+        EXPECT_EQ(rec.report, report_of(r.project));
+        EXPECT_EQ(read_file(vantrel_test::home() + c.file), "a file of the user's");
+        const QString note = rec.summary.section(QChar(0x001F), 1);
+        if (*c.says == 0) {
+            EXPECT_EQ(note, QString()) << note.toStdString();
+        } else {
+            EXPECT_TRUE(note.startsWith(QString::fromUtf8(c.says))) << note.toStdString();
+            EXPECT_TRUE(note.endsWith("the report was left beside the project.")) << note.toStdString();
+            EXPECT_EQ(rec.severity, 1);
+        }
     }
 }
 

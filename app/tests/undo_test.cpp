@@ -19,6 +19,7 @@
 #include "support/delete_fixture.h"
 #include "support/queue_rows.h"
 #include "support/test_env.h"
+#include "platform/trash_platform.h"
 #include "queue.h"
 
 namespace {
@@ -239,6 +240,74 @@ TEST_F(Delete, MarkedConversionsGoToTheTrashAndComeBack) {
     EXPECT_EQ(b.conversionsModel()->records().size(), 1u);
     b.undo();
     allBack("second undo");
+}
+
+// An undo that cannot put everything back says what stayed in the trash, and the records show
+// what is on disk; a redo never moves what took an item's place, and a conversion whose files
+// cannot be moved again stays, told as a delete tells it.
+TEST_F(Delete, UndoAndRedoSayWhatDidNotMove) {
+    vantrel_test::WholeApp b;
+    const Conversion a = safe(QStringLiteral("Alpha"));
+    const Conversion be = beside(QStringLiteral("Beta"));
+    const Conversion g = beside(QStringLiteral("Gamma"));
+    load(*b.conversionsModel(), {a, be, g}, {0, 1, 2});
+    b.deleteMarkedConversions();
+    ASSERT_TRUE(b.conversionsModel()->records().empty());
+    const std::vector<Backend::Trashed> items = b.undoStackForTest().back().trashed;
+    ASSERT_EQ(items.size(), 5u);
+    ASSERT_EQ(items[0].path, root + QStringLiteral("/Projects/Alpha"));
+    // The trash lost Alpha's folder; a new project took Beta's old one's place.
+    ASSERT_TRUE(QDir(items[0].trashPath).removeRecursively());
+    vantrel_test::write_file(be.output, 7);
+    QSignalSpy deleted(&b, &Backend::conversionsDeleted);
+
+    b.undo();
+
+    ASSERT_EQ(deleted.count(), 1);
+    EXPECT_EQ(deleted[0][0].toInt(), 0);
+    EXPECT_EQ(deleted[0][1].toString(),
+              QStringLiteral("These could not be put back from the trash: Alpha (project folder), Beta "
+                             "(project file). If they are still in the trash, restore them from there."));
+    const auto record_of = [&](const QString& name) {
+        for (const Conversion& c : b.conversionsModel()->records())
+            if (c.name == name) return c;
+        return Conversion();
+    };
+    ASSERT_EQ(b.conversionsModel()->records().size(), 3u);
+    EXPECT_FALSE(record_of(QStringLiteral("Alpha")).exists);
+    EXPECT_FALSE(record_of(QStringLiteral("Alpha")).reportExists);
+    EXPECT_TRUE(record_of(QStringLiteral("Beta")).reportExists);
+    EXPECT_TRUE(record_of(QStringLiteral("Gamma")).exists);
+    EXPECT_EQ(read_file(be.output).size(), 7);
+
+    // Gamma's project is in use now.
+    b.setTrashMoverForTest([&](const QString& path) {
+        if (path == g.output) return trash_platform::Move{trash_platform::Outcome::Locked, {}};
+        return trash_platform::move_to_trash(path);
+    });
+    b.redo();
+
+    ASSERT_EQ(deleted.count(), 2);
+    EXPECT_EQ(deleted[1][0].toInt(), 2);
+    EXPECT_EQ(deleted[1][1].toString(),
+              QStringLiteral("Only part of Gamma (report) went to the trash, so its conversion was kept. Ctrl+Z "
+                             "puts that part back.\n\nCould not delete Gamma. Some files are in use. If the "
+                             "project is open in REAPER, close the project and try again."));
+    ASSERT_EQ(b.conversionsModel()->records().size(), 1u);
+    EXPECT_EQ(b.conversionsModel()->records()[0].name, QStringLiteral("Gamma"));
+    EXPECT_EQ(read_file(be.output).size(), 7) << "what took the old project's place never goes";
+    EXPECT_FALSE(exists(be.report));
+    EXPECT_TRUE(exists(g.output));
+    EXPECT_FALSE(exists(g.report));
+
+    // Once its place is free, Beta's old project comes back with the rest.
+    QFile::remove(be.output);
+    b.undo();
+    EXPECT_EQ(deleted.count(), 3) << "Alpha's folder is still not in the trash";
+    EXPECT_EQ(read_file(be.output).size(), 1024);
+    EXPECT_TRUE(exists(be.report));
+    EXPECT_TRUE(exists(g.report));
+    EXPECT_EQ(b.conversionsModel()->records().size(), 3u);
 }
 
 }  // namespace

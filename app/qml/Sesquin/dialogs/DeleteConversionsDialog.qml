@@ -16,6 +16,8 @@ Popup {
     // The trouble text of the deletion made from this opening; empty before one and after one
     // that went through completely.
     property string outcome: ""
+    // Shown for an undo or redo of a delete, not for a delete asked here.
+    property bool stepOutcome: false
 
     // The only way to open the window; with nothing to delete it opens nothing.
     function ask() {
@@ -23,6 +25,7 @@ Popup {
         lastCopies = backend.deleteLastCopyCount()
         sharedNote = backend.deleteSharedNote()
         outcome = ""
+        stepOutcome = false
         if (plan !== "" && !visible)
             open()
     }
@@ -60,7 +63,7 @@ Popup {
         Text {
             objectName: "deleteTitle"
             width: parent.width
-            text: "Are you sure?"
+            text: dialog.stepOutcome ? "Not all files moved" : "Are you sure?"
             wrapMode: Text.WordWrap
             textFormat: Text.PlainText
             color: Theme.text
@@ -70,6 +73,7 @@ Popup {
         }
         Text {
             objectName: "deleteLead"
+            visible: !dialog.stepOutcome
             width: parent.width
             text: "The projects and reports are moved to the " + Theme.bin
                   + ", including any changes made in REAPER. Ctrl+Z restores them."
@@ -105,6 +109,7 @@ Popup {
         }
         Text {
             objectName: "deletePlan"
+            visible: dialog.plan !== ""
             width: parent.width
             text: dialog.plan
             wrapMode: Text.WordWrap
@@ -183,10 +188,19 @@ Popup {
         target: backend
         ignoreUnknownSignals: true
         function onConversionsDeleted(gone, trouble) {
-            if (trouble === "")
+            if (trouble === "") {
                 dialog.close()
-            else
+            } else if (!dialog.visible) {
+                // An undo or redo of a delete that did not go as planned: only what happened.
+                dialog.plan = ""
+                dialog.lastCopies = 0
+                dialog.sharedNote = ""
                 dialog.outcome = trouble
+                dialog.stepOutcome = true
+                dialog.open()
+            } else {
+                dialog.outcome = trouble
+            }
         }
     }
 }

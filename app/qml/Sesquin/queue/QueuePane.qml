@@ -123,8 +123,10 @@ Item {
         function onReportReady(row, title, destination, text) {
             previewDlg.get().show(title, destination, text)
         }
+        // The folder opens only when a report went into it; why others did not is the save notice's.
         function onReportsFinished(written, folder) {
-            backend.openPath(folder)
+            if (written > 0)
+                backend.openPath(folder)
         }
     }
     Connections {
