@@ -171,7 +171,8 @@ public:
     // `name` would write a project another ticked row writes.
     QString fileNameFor(const QString& name) const;
     bool outputTaken(int src, const QString& name) const;
-    // A row's own destination and report folder, for the row's selection.
+    // A row's own destination and report folder, for the row's selection; the setters are
+    // refused while the queue is locked.
     QString rowDestination(int row) const;
     QString rowReportDir(int row) const;
     void setRowDestination(int row, const QString& dir);
