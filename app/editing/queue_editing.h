@@ -172,7 +172,7 @@ public:
     QString fileNameFor(const QString& name) const;
     bool outputTaken(int src, const QString& name) const;
     // A row's own destination and report folder, for the row's selection; the setters are
-    // refused while the queue is locked.
+    // refused while the queue is locked, and for a folder that is not absolute.
     QString rowDestination(int row) const;
     QString rowReportDir(int row) const;
     void setRowDestination(int row, const QString& dir);
@@ -184,7 +184,8 @@ public:
     void checkDestinations(bool untilWritable = false);
     // Why no row can run when every ticked row failed for a write-protected folder, else "".
     QString unwritableWhy() const;
-    // Copy media, the destination mode and the chosen folder; refused during a run.
+    // Copy media, the destination mode and the chosen folder; refused during a run. A chosen
+    // folder that is not absolute is refused.
     bool copyMedia() const;
     void setCopyMedia(bool on);
     int destMode() const;
