@@ -146,7 +146,8 @@ public:
     // A step's rows and marks put back (marks outside the rows dropped, no current row).
     void restoreSnapshot(const std::vector<vadodo::QueueRow>& rows, const QList<int>& marks);
     // A gesture holds its edits to one undo step; its end settles the copies it made, its
-    // cancel undoes it and leaves nothing to redo.
+    // cancel undoes it, removes the copies it made and leaves nothing to redo. A cancel with
+    // no gesture open does nothing.
     void beginGesture();
     void endGesture();
     void cancelGesture();
