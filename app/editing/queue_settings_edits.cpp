@@ -55,8 +55,11 @@ void QueueSettingsEdits::endQueueEdit(const vadodo::QueueSettings& edited) {
     queue_.announce();
 }
 
-// Only the strip moves; every other key keeps the value it has now.
+// Only the strip moves; every other key keeps the value it has now. While a run goes on,
+// paused or not, its settings stay as they are, as their setters keep them: the rest of the
+// step (the rows, the marks) goes back without them.
 void QueueSettingsEdits::restore(const UndoSettings& s) {
+    if (lock_.settingsLocked()) return;
     queue_.setSettings(s.settings);
     settings_.restoreStrip(s);
     settings_.save();

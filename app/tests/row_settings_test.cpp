@@ -485,6 +485,43 @@ TEST(SettingsEdits, SuffixAndSharedAudioAreStepsAndARunHoldsThemOff) {
     EXPECT_EQ(b.steps(), 1u);
 }
 
+// Undo and redo while a run is paused put the rows of their step back and keep the run's
+// settings, which stay locked for the whole run; with no run the step puts them back too.
+TEST(SettingsEdits, UndoDuringAPausedRunKeepsTheRunsSettings) {
+    struct Edit {
+        const char* what;
+        void (*run)(Rig&);
+        std::string (*now)(const Rig&);  // the setting the edit changed, as it reads now
+    } edits[] = {
+        {"a switch", [](Rig& b) { b.settings.setFlag("content.no_click", true); },
+         [](const Rig& b) { return std::string(b.settings.flag("content.no_click", false) ? "on" : "off"); }},
+        {"the name suffix", [](Rig& b) { b.strip.setNameSuffix(QStringLiteral("_x")); },
+         [](const Rig& b) { return b.q.queue().settings.suffix; }},
+        {"the destination", [](Rig& b) { b.e.chooseDestFolder(QStringLiteral("/out")); },
+         [](const Rig& b) { return std::to_string(b.q.queue().settings.dest_mode) + b.q.queue().settings.dest_path; }},
+    };
+    for (const Edit& edit : edits) {
+        for (const bool run : {false, true}) {
+            SCOPED_TRACE(std::string(edit.what) + (run ? " (paused run)" : ""));
+            Rig b;
+            b.put_rows({"A"});
+            const std::string before = edit.now(b);
+            edit.run(b);
+            const std::string edited = edit.now(b);
+            ASSERT_NE(edited, before);
+            vantrel_test::QueueEdit(b.q).rows.push_back(vantrel_test::ticked_row("/s/B.ptx"));  // no step of its own
+            b.lock.setConverting(run);
+            b.lock.setPaused(run);
+            ASSERT_TRUE(b.undo.undo());
+            EXPECT_EQ(b.rows().size(), 1u) << "the step's rows come back";
+            EXPECT_EQ(edit.now(b), run ? edited : before);
+            ASSERT_TRUE(b.undo.redo());
+            EXPECT_EQ(b.rows().size(), 2u);
+            EXPECT_EQ(edit.now(b), edited);
+        }
+    }
+}
+
 TEST(SettingsEdits, UndoOfSettingsKeepsTabThemeTourAndConverter) {
     Rig b("ui.view = 1\nconverter.path = /a\n");
     const UndoSettings before = b.strip.snap();
