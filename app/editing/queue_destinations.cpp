@@ -31,6 +31,13 @@ std::string kept_folder(const QString& dir) {
     return QDir::fromNativeSeparators(dir.trimmed()).toStdString();
 }
 
+// A folder given for the projects or the reports: none, or one that is absolute (a relative
+// folder would be taken against the program's working folder).
+bool usable_folder(const QString& dir) {
+    const QString folder = dir.trimmed();
+    return folder.isEmpty() || QDir::isAbsolutePath(QDir::fromNativeSeparators(folder));
+}
+
 const char* const kPlaceholderStem = "Session";
 
 // The bytes of a session's media: its audio folder's files and its videos. Reads the disk only,
@@ -174,7 +181,10 @@ QString QueueEditing::rowReportDir(int row) const {
     return native(queue_->queue().rows[std::size_t(row)].report_dir_override);
 }
 
+// Refused while the queue is locked: a run hands its rows on with their folders ahead of their
+// turn, so a change would show on the row and not be what the run writes.
 void QueueEditing::setRowDestination(int i, const QString& dir) {
+    if (lock_->queueLocked() || !usable_folder(dir)) return;
     const QList<int> rows = selectionFor(i);
     if (rows.isEmpty()) return;
     undo_->push();
@@ -188,6 +198,7 @@ void QueueEditing::setRowDestination(int i, const QString& dir) {
 
 
 void QueueEditing::setRowReportDir(int i, const QString& dir) {
+    if (lock_->queueLocked() || !usable_folder(dir)) return;
     const QList<int> rows = selectionFor(i);
     if (rows.isEmpty()) return;
     undo_->push();
@@ -295,6 +306,7 @@ QString QueueEditing::destPath() const {
 }
 
 void QueueEditing::setDestPath(const QString& path) {
+    if (!usable_folder(path)) return;
     editDestinations([&path](vadodo::QueueSettings& qs) {
         qs.dest_path = folder_text(path);
         return true;
@@ -302,10 +314,10 @@ void QueueEditing::setDestPath(const QString& path) {
 }
 
 // The copy-media choice goes with the pick into the folder mode, so picking a folder never
-// turns copying on or off by itself. The folder mode always has its folder: a blank one
-// changes nothing.
+// turns copying on or off by itself. The folder mode always has its folder: a blank one, or
+// one that is not absolute, changes nothing.
 void QueueEditing::chooseDestFolder(const QString& path) {
-    if (path.trimmed().isEmpty()) return;
+    if (path.trimmed().isEmpty() || !usable_folder(path)) return;
     editDestinations([this, &path](vadodo::QueueSettings& qs) {
         settings_->setCopyForMode(2, qs.media_mode == 1);
         qs.dest_mode = 2;

@@ -146,7 +146,8 @@ public:
     // A step's rows and marks put back (marks outside the rows dropped, no current row).
     void restoreSnapshot(const std::vector<vadodo::QueueRow>& rows, const QList<int>& marks);
     // A gesture holds its edits to one undo step; its end settles the copies it made, its
-    // cancel undoes it and leaves nothing to redo.
+    // cancel undoes it, removes the copies it made and leaves nothing to redo. A cancel with
+    // no gesture open does nothing.
     void beginGesture();
     void endGesture();
     void cancelGesture();
@@ -171,7 +172,8 @@ public:
     // `name` would write a project another ticked row writes.
     QString fileNameFor(const QString& name) const;
     bool outputTaken(int src, const QString& name) const;
-    // A row's own destination and report folder, for the row's selection.
+    // A row's own destination and report folder, for the row's selection; the setters are
+    // refused while the queue is locked, and for a folder that is not absolute.
     QString rowDestination(int row) const;
     QString rowReportDir(int row) const;
     void setRowDestination(int row, const QString& dir);
@@ -183,7 +185,8 @@ public:
     void checkDestinations(bool untilWritable = false);
     // Why no row can run when every ticked row failed for a write-protected folder, else "".
     QString unwritableWhy() const;
-    // Copy media, the destination mode and the chosen folder; refused during a run.
+    // Copy media, the destination mode and the chosen folder; refused during a run. A chosen
+    // folder that is not absolute is refused.
     bool copyMedia() const;
     void setCopyMedia(bool on);
     int destMode() const;

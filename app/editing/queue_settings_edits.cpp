@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "queue/queue_file.h"
+
 QueueSettingsEdits::QueueSettingsEdits(SessionQueue& queue, Settings& settings, const RunLock& lock, QObject* parent)
     : QObject(parent), queue_(queue), settings_(settings), lock_(lock) {
     settings_.addMirror([this](vadodo::Config& c) { copyMirroredFields(c); });
@@ -15,7 +17,8 @@ void QueueSettingsEdits::takeConfig() {
     qs.dest_mode = Settings::leadingInt(config.get("dest.mode", "1"));
     qs.media_mode = 1;
     if (qs.dest_mode >= 0 && qs.dest_mode <= 2) qs.media_mode = settings_.copyForMode(qs.dest_mode) ? 1 : 0;
-    qs.dest_path = config.get("dest.path");
+    // A chosen folder that is not absolute is none, as a row's own folder is.
+    qs.dest_path = queue_file::own_folder(config.get("dest.path"));
     qs.suffix = config.get("output.suffix");
     qs.share_audio = config.get_bool("media.share_audio", true);
     queue_.setSettings(qs, false);
@@ -52,8 +55,11 @@ void QueueSettingsEdits::endQueueEdit(const vadodo::QueueSettings& edited) {
     queue_.announce();
 }
 
-// Only the strip moves; every other key keeps the value it has now.
+// Only the strip moves; every other key keeps the value it has now. While a run goes on,
+// paused or not, its settings stay as they are, as their setters keep them: the rest of the
+// step (the rows, the marks) goes back without them.
 void QueueSettingsEdits::restore(const UndoSettings& s) {
+    if (lock_.settingsLocked()) return;
     queue_.setSettings(s.settings);
     settings_.restoreStrip(s);
     settings_.save();

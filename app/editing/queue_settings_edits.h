@@ -32,7 +32,8 @@ public:
     // Ends an edit of settings the queue's rows read: the queue takes the edited settings, the
     // settings are saved, the undo step ends and the interface is told.
     void endQueueEdit(const vadodo::QueueSettings& edited);
-    // Undo and redo put the settings of a snapshot back (tab, theme, tour and converter stay).
+    // Undo and redo put the settings of a snapshot back (tab, theme, tour and converter stay);
+    // nothing while the settings are locked by a run.
     void restore(const UndoSettings& snap);
 
     // The two strip settings kept in the queue's settings: both feed every row's name or

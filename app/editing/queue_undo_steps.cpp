@@ -32,10 +32,25 @@ void QueueEditing::endGesture() {
     queue_->announce();
 }
 
+// Nothing without an open gesture: the undo would take the last edit back for good. The
+// gesture's copies are removed here, not left to its step: the history may have ended since
+// (a row that converted left the queue) and then there is no step to take them back.
 void QueueEditing::cancelGesture() {
+    if (!undo_->held()) return;
     undo_->setHeld(false);
+    SessionQueue::Batch batch(*queue_);
     undo_->undo();
     undo_->clearRedo();
+    // A run going on keeps its rows by index: nothing is removed under it.
+    if (!lock_->queueLocked()) {
+        QList<int> copies;
+        for (int r = 0; r < rowCount(); ++r)
+            if (queue_->queue().rows[std::size_t(r)].provisional) copies << r;
+        if (!copies.isEmpty()) {
+            for (auto it = copies.crbegin(); it != copies.crend(); ++it) removeOneRow(*it);
+            queuedMarksMoved();
+        }
+    }
     queue_->announce();
 }
 

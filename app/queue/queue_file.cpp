@@ -1,5 +1,6 @@
 #include "queue/queue_file.h"
 
+#include <QDir>
 #include <QString>
 
 #include <algorithm>
@@ -170,9 +171,9 @@ void restore_fields(const LineFields& l, std::int32_t converter_build, vadodo::Q
     row.stem = vadodo::path_stem(row.path);
     row.checked = f[1] == "1";
     row.name_override = f[2];
-    row.dest_override = f[3];
+    if (!f[3].empty()) row.dest_override = own_folder(std::string(f[3]));
     row.overrides = pins_of(f[4]);
-    if (n > 5) row.report_dir_override = f[5];
+    if (n > 5 && !f[5].empty()) row.report_dir_override = own_folder(std::string(f[5]));
 
     bool build_holds = true;
     if (converter_build > 0) {
@@ -307,6 +308,11 @@ std::vector<std::vector<std::string>> split_queue_text(const std::string& text) 
 }
 
 std::map<std::string, std::string> parse_pins(const std::string& field) { return pins_of(field); }
+
+std::string own_folder(std::string folder) {
+    if (folder.empty() || QDir::isAbsolutePath(QString::fromStdString(folder))) return folder;
+    return {};
+}
 
 RestoredRow restore_row(const std::vector<std::string>& f, std::int32_t converter_build) {
     (void)f.at(4);  // at least 5 fields, as for the lines of a file

@@ -68,6 +68,11 @@ RestoredQueue restore_queue_file(std::string_view text, std::int32_t converter_b
 // A decimal number of the whole (trimmed) field; false for anything else or an overflow.
 bool read_int64(const std::string& field, std::int64_t& out);
 
+// A row's own folder (its destination or its report folder) as the queue keeps it: an
+// absolute folder as it is, anything else none, so that the row follows the queue's
+// destination; a relative folder would be taken against the program's working folder.
+std::string own_folder(std::string folder);
+
 // A row's identity for undo and sorting: path, 0x1F, name override, 0x1F, destination override.
 std::string rowKey(const vadodo::QueueRow& row);
 

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "common/text_helpers.h"
+#include "queue/queue_file.h"
 
 namespace {
 
@@ -141,7 +142,7 @@ int SessionQueue::insertCopy(int from, int at, const Copy& copy) {
     row.serial = 0;  // a copy is a row of its own
     row.provisional = copy.provisional;
     if (!copy.name.empty()) row.name_override = copy.name;
-    if (!copy.dest.empty()) row.dest_override = copy.dest;
+    if (!copy.dest.empty()) row.dest_override = queue_file::own_folder(copy.dest);
     model_.endInsert();
     tell(Told::saved);
     return at;
@@ -157,7 +158,8 @@ void SessionQueue::setRowName(int row, const std::string& name) {
     tell(Told::saved);
 }
 
-void SessionQueue::setRowDestinations(const std::vector<int>& rows, const std::string& folder) {
+void SessionQueue::setRowDestinations(const std::vector<int>& rows, const std::string& given) {
+    const std::string folder = queue_file::own_folder(given);
     bool any = false;
     for (int r : rows) {
         if (!inQueue(r) || doc_.rows[std::size_t(r)].dest_override == folder) continue;
@@ -181,7 +183,8 @@ void SessionQueue::clearRowDestinations() {
     tell(Told::saved);
 }
 
-void SessionQueue::setRowReportFolders(const std::vector<int>& rows, const std::string& folder) {
+void SessionQueue::setRowReportFolders(const std::vector<int>& rows, const std::string& given) {
+    const std::string folder = queue_file::own_folder(given);
     std::vector<int> changed_rows;
     for (int r : rows) {
         if (!inQueue(r) || doc_.rows[std::size_t(r)].report_dir_override == folder) continue;
@@ -234,7 +237,9 @@ void SessionQueue::clearRowPins(const std::vector<int>& rows) {
 }
 
 void SessionQueue::setRowOwnSettings(const std::vector<int>& rows, const std::map<std::string, std::string>& pins,
-                                     const std::string& dest, const std::string& report) {
+                                     const std::string& given_dest, const std::string& given_report) {
+    const std::string dest = queue_file::own_folder(given_dest);
+    const std::string report = queue_file::own_folder(given_report);
     std::vector<int> changed_rows;
     for (int r : rows) {
         if (!inQueue(r)) continue;

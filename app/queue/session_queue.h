@@ -114,6 +114,8 @@ public:
     int insertCopy(int from, int at, const Copy& copy);
     // A row's own output name ("" for the default).
     void setRowName(int row, const std::string& name);
+    // A row's own folders are absolute or none (queue_file::own_folder): a folder that is not
+    // absolute is taken as none here, as when queue.tsv is read.
     // The rows' own destination ("" for the settings'); also told to rowEvents().
     void setRowDestinations(const std::vector<int>& rows, const std::string& folder);
     // Every row's own destination cleared.

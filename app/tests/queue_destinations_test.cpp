@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "editing/queue_editing.h"
+#include "editing/queue_settings_edits.h"
+#include "queue/queue_file.h"
 #include "settings/settings.h"
 #include "support/queue_edit.h"
 #include "support/queue_stand_in.h"
@@ -172,4 +174,52 @@ TEST(Destinations, RowDestinationAndReportFolderApplyToTheSelection) {
     b.e.clearRowDestination(0);
     EXPECT_EQ(b.e.rowDestination(2), QStringLiteral("/s"));
     EXPECT_EQ(b.e.rowDestination(9), QString());
+}
+
+// A folder that is not absolute would be taken against the program's working folder: the
+// setters refuse it, and a row's own folders brought in by a preset, a copy or queue.tsv are
+// dropped (the row follows the queue's destination).
+TEST(Destinations, AFolderThatIsNotAbsoluteIsNeverKept) {
+    const QString relative[] = {QStringLiteral("out"), QStringLiteral("./out"), QStringLiteral("~/out")};
+    for (const QString& dir : relative) {
+        SCOPED_TRACE(dir.toStdString());
+        Dest b;
+        b.put_rows({"/s/A.ptx"});
+        vantrel_test::QueueEdit(b.q).doc().settings.dest_path = "/kept";
+        b.q.setRowDestinations({0}, "/own");
+        b.q.setRowReportFolders({0}, "/reports");
+        const std::size_t steps = b.undo.state().undoStack.size();
+        b.e.setRowDestination(0, dir);
+        b.e.setRowReportDir(0, dir);
+        b.e.setDestPath(dir);
+        b.e.chooseDestFolder(dir);
+        EXPECT_EQ(b.undo.state().undoStack.size(), steps);
+        EXPECT_EQ(b.q.doc().rows[0].dest_override, "/own");
+        EXPECT_EQ(b.q.doc().rows[0].report_dir_override, "/reports");
+        EXPECT_EQ(b.q.doc().settings.dest_mode, 1);
+        EXPECT_EQ(b.q.doc().settings.dest_path, "/kept");
+
+        const std::string folder = dir.toStdString();
+        b.q.setRowOwnSettings({0}, {}, folder, folder);
+        EXPECT_EQ(b.q.doc().rows[0].dest_override, "");
+        EXPECT_EQ(b.q.doc().rows[0].report_dir_override, "");
+        EXPECT_EQ(b.e.rowDestination(0), QStringLiteral("/s"));
+        b.e.duplicateRowN(0, 1, QString(), dir);
+        EXPECT_EQ(b.q.doc().rows.at(1).dest_override, "");
+        const auto restored = queue_file::restore_row({"/s/A.ptx", "1", "", folder, "", folder}, 0);
+        EXPECT_EQ(restored.row.dest_override, "");
+        EXPECT_EQ(restored.row.report_dir_override, "");
+    }
+    const auto kept = queue_file::restore_row({"/s/A.ptx", "1", "", "/out", "", "/reports"}, 0);
+    EXPECT_EQ(kept.row.dest_override, "/out");
+    EXPECT_EQ(kept.row.report_dir_override, "/reports");
+
+    // vantrel.cfg's chosen folder too: the folder mode is then one with no folder chosen.
+    Dest b;
+    b.files.text["vantrel.cfg"] = "dest.mode = 2\ndest.path = out\n";
+    b.settings.load();
+    QueueSettingsEdits strip{b.q, b.settings, b.lock};
+    strip.takeConfig();
+    EXPECT_EQ(b.q.doc().settings.dest_path, "");
+    EXPECT_TRUE(b.q.destinationUnset());
 }

@@ -274,6 +274,28 @@ TEST(Editing, AGestureIsOneStepAndItsCancelLeavesNothingToRedo) {
     EXPECT_FALSE(b.undo.held());
 }
 
+// A cancel with no gesture open leaves the last edit and its undo alone; a cancelled plan's
+// copies go even when the history ended while the window was open, and never come back as
+// rows at the next gesture's end.
+TEST(Editing, ACancelTakesBackOnlyItsOwnGesture) {
+    Edits b;
+    b.put_rows({"A", "B", "C"});
+    b.e.setRowName(0, QStringLiteral("Take"));
+    b.e.cancelGesture();
+    EXPECT_EQ(b.names(), (Names{"Take", "B", "C"}));
+    EXPECT_TRUE(b.undo.canUndo());
+
+    b.e.beginGesture();
+    ASSERT_EQ(b.e.duplicatePlan({1}, {QStringLiteral("B 2")}, {QString()}).size(), 1);
+    b.undo.clear();  // a row that converted left the queue for good
+    b.e.cancelGesture();
+    EXPECT_EQ(b.names(), (Names{"Take", "B", "C"}));
+    EXPECT_FALSE(b.undo.held());
+    b.e.beginGesture();
+    b.e.endGesture();
+    EXPECT_EQ(b.q.doc().rows.size(), 3u);
+}
+
 // The session settings window's cancel drops the steps taken while it was open. With no run
 // since it opened the queue comes back exactly as copied, a row removed meanwhile included;
 // once a run went on (the runs' latest number moved, or one is going on) only the window's

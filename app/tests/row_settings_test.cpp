@@ -235,6 +235,43 @@ TEST(Pins, ARunningConversionHoldsTheRowsSettingsOff) {
     }
 }
 
+// The pins, the clears and a row's own folders are held off too while the run goes on (the
+// window says "Locked while converting. Pause to make changes."); paused, each goes through.
+TEST(Pins, ARunningConversionHoldsThePinsAndTheRowsFoldersOff) {
+    struct Edit {
+        const char* what;
+        void (*run)(Rig&);
+    } edits[] = {
+        {"pin", [](Rig& b) { b.own.setRowOverride(0, QStringLiteral("content.no_click"), QStringLiteral("1")); }},
+        {"unpin", [](Rig& b) { b.own.setRowOverride(0, QStringLiteral("fades.plain"), QString()); }},
+        {"suffix", [](Rig& b) { b.own.pinRowSuffix(0, QStringLiteral("_x")); }},
+        {"clear pins", [](Rig& b) { b.own.clearRowOverrides(0); }},
+        {"restore defaults", [](Rig& b) { b.own.restoreRowDefaults(0); }},
+        {"destination", [](Rig& b) { b.e.setRowDestination(0, QStringLiteral("/new")); }},
+        {"default destination", [](Rig& b) { b.e.clearRowDestination(0); }},
+        {"report folder", [](Rig& b) { b.e.setRowReportDir(0, QStringLiteral("/reports")); }},
+        {"report folder cleared", [](Rig& b) { b.e.clearRowReportDir(0); }},
+    };
+    for (const Edit& edit : edits) {
+        for (const bool paused : {false, true}) {
+            SCOPED_TRACE(std::string(edit.what) + (paused ? " (paused)" : ""));
+            Rig b;
+            b.put_rows({"A", "B"});
+            b.q.setRowOwnSettings({0}, {{"fades.plain", "1"}}, "/own", "/r");
+            const vadodo::QueueRow before = b.rows()[0];
+            const std::size_t steps = b.steps();
+            b.lock.setConverting(true);
+            b.lock.setPaused(paused);
+            edit.run(b);
+            const vadodo::QueueRow& now = b.rows()[0];
+            const bool same = now.overrides == before.overrides && now.dest_override == before.dest_override &&
+                              now.report_dir_override == before.report_dir_override;
+            EXPECT_EQ(same, !paused);
+            EXPECT_EQ(b.steps(), paused ? steps + 1 : steps);
+        }
+    }
+}
+
 // ---- Presets ----
 
 TEST(Presets, SessionPresetAppliesToTheMarkedRowsAndIsActive) {
@@ -446,6 +483,43 @@ TEST(SettingsEdits, SuffixAndSharedAudioAreStepsAndARunHoldsThemOff) {
     EXPECT_EQ(b.strip.nameSuffix(), QStringLiteral(" (REAPER)"));
     EXPECT_TRUE(b.strip.shareAudio());
     EXPECT_EQ(b.steps(), 1u);
+}
+
+// Undo and redo while a run is paused put the rows of their step back and keep the run's
+// settings, which stay locked for the whole run; with no run the step puts them back too.
+TEST(SettingsEdits, UndoDuringAPausedRunKeepsTheRunsSettings) {
+    struct Edit {
+        const char* what;
+        void (*run)(Rig&);
+        std::string (*now)(const Rig&);  // the setting the edit changed, as it reads now
+    } edits[] = {
+        {"a switch", [](Rig& b) { b.settings.setFlag("content.no_click", true); },
+         [](const Rig& b) { return std::string(b.settings.flag("content.no_click", false) ? "on" : "off"); }},
+        {"the name suffix", [](Rig& b) { b.strip.setNameSuffix(QStringLiteral("_x")); },
+         [](const Rig& b) { return b.q.queue().settings.suffix; }},
+        {"the destination", [](Rig& b) { b.e.chooseDestFolder(QStringLiteral("/out")); },
+         [](const Rig& b) { return std::to_string(b.q.queue().settings.dest_mode) + b.q.queue().settings.dest_path; }},
+    };
+    for (const Edit& edit : edits) {
+        for (const bool run : {false, true}) {
+            SCOPED_TRACE(std::string(edit.what) + (run ? " (paused run)" : ""));
+            Rig b;
+            b.put_rows({"A"});
+            const std::string before = edit.now(b);
+            edit.run(b);
+            const std::string edited = edit.now(b);
+            ASSERT_NE(edited, before);
+            vantrel_test::QueueEdit(b.q).rows.push_back(vantrel_test::ticked_row("/s/B.ptx"));  // no step of its own
+            b.lock.setConverting(run);
+            b.lock.setPaused(run);
+            ASSERT_TRUE(b.undo.undo());
+            EXPECT_EQ(b.rows().size(), 1u) << "the step's rows come back";
+            EXPECT_EQ(edit.now(b), run ? edited : before);
+            ASSERT_TRUE(b.undo.redo());
+            EXPECT_EQ(b.rows().size(), 2u);
+            EXPECT_EQ(edit.now(b), edited);
+        }
+    }
 }
 
 TEST(SettingsEdits, UndoOfSettingsKeepsTabThemeTourAndConverter) {
