@@ -181,10 +181,8 @@ QString QueueEditing::rowReportDir(int row) const {
     return native(queue_->queue().rows[std::size_t(row)].report_dir_override);
 }
 
-// Refused while the queue is locked: a run hands its rows on with their folders ahead of their
-// turn, so a change would show on the row and not be what the run writes.
 void QueueEditing::setRowDestination(int i, const QString& dir) {
-    if (lock_->queueLocked() || !usable_folder(dir)) return;
+    if (!usable_folder(dir)) return;
     const QList<int> rows = selectionFor(i);
     if (rows.isEmpty()) return;
     undo_->push();
@@ -198,7 +196,7 @@ void QueueEditing::setRowDestination(int i, const QString& dir) {
 
 
 void QueueEditing::setRowReportDir(int i, const QString& dir) {
-    if (lock_->queueLocked() || !usable_folder(dir)) return;
+    if (!usable_folder(dir)) return;
     const QList<int> rows = selectionFor(i);
     if (rows.isEmpty()) return;
     undo_->push();

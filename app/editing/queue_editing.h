@@ -173,7 +173,7 @@ public:
     QString fileNameFor(const QString& name) const;
     bool outputTaken(int src, const QString& name) const;
     // A row's own destination and report folder, for the row's selection; the setters are
-    // refused while the queue is locked, and for a folder that is not absolute.
+    // refused for a folder that is not absolute.
     QString rowDestination(int row) const;
     QString rowReportDir(int row) const;
     void setRowDestination(int row, const QString& dir);

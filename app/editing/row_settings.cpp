@@ -105,10 +105,7 @@ void RowSettings::putOwnSettings(const QList<int>& rows, const std::map<std::str
     queue_.setRowOwnSettings(std::vector<int>(rows.begin(), rows.end()), pins, dest, report);
 }
 
-// The pins and clears are refused while the queue is locked, as the pastes are: a run hands
-// its rows on with their settings ahead of their turn.
 void RowSettings::setRowOverride(int row, const QString& key, const QString& value) {
-    if (queueLocked()) return;
     const QList<int> targets = editing_.selectionFor(row);
     if (targets.isEmpty()) return;
     undo_.push();
@@ -126,7 +123,6 @@ void RowSettings::setRowOverride(int row, const QString& key, const QString& val
 }
 
 void RowSettings::pinRowSuffix(int row, const QString& v) {
-    if (queueLocked()) return;
     const QList<int> targets = editing_.selectionFor(row);
     if (targets.isEmpty()) return;
     const std::string s = clean_pin_value(v);
@@ -142,7 +138,6 @@ void RowSettings::pinRowSuffix(int row, const QString& v) {
 }
 
 void RowSettings::clearRowOverrides(int row) {
-    if (queueLocked()) return;
     const QList<int> targets = editing_.selectionFor(row);
     bool any = false;
     for (int r : targets)
@@ -153,7 +148,7 @@ void RowSettings::clearRowOverrides(int row) {
 }
 
 void RowSettings::restoreRowDefaults(int i) {
-    if (queueLocked() || !inQueue(i)) return;
+    if (!inQueue(i)) return;
     undo_.push();
     // The three clears are one step; a gesture already open stays open.
     const bool was_held = undo_.held();

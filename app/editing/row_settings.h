@@ -40,8 +40,7 @@ public:
     // Each pin as "label: value (global value)", joined by " · ".
     QString overridesText(int row) const;
 
-    // ---- pins and clears, each one undo step, on the row's selection; refused while the
-    // queue is locked ----
+    // ---- pins and clears, each one undo step, on the row's selection ----
     // An empty value unpins; a key or value the queue file could not keep whole is not pinned.
     void setRowOverride(int row, const QString& key, const QString& value);
     void pinRowSuffix(int row, const QString& suffix);

@@ -235,43 +235,6 @@ TEST(Pins, ARunningConversionHoldsTheRowsSettingsOff) {
     }
 }
 
-// The pins, the clears and a row's own folders are held off too while the run goes on (the
-// window says "Locked while converting. Pause to make changes."); paused, each goes through.
-TEST(Pins, ARunningConversionHoldsThePinsAndTheRowsFoldersOff) {
-    struct Edit {
-        const char* what;
-        void (*run)(Rig&);
-    } edits[] = {
-        {"pin", [](Rig& b) { b.own.setRowOverride(0, QStringLiteral("content.no_click"), QStringLiteral("1")); }},
-        {"unpin", [](Rig& b) { b.own.setRowOverride(0, QStringLiteral("fades.plain"), QString()); }},
-        {"suffix", [](Rig& b) { b.own.pinRowSuffix(0, QStringLiteral("_x")); }},
-        {"clear pins", [](Rig& b) { b.own.clearRowOverrides(0); }},
-        {"restore defaults", [](Rig& b) { b.own.restoreRowDefaults(0); }},
-        {"destination", [](Rig& b) { b.e.setRowDestination(0, QStringLiteral("/new")); }},
-        {"default destination", [](Rig& b) { b.e.clearRowDestination(0); }},
-        {"report folder", [](Rig& b) { b.e.setRowReportDir(0, QStringLiteral("/reports")); }},
-        {"report folder cleared", [](Rig& b) { b.e.clearRowReportDir(0); }},
-    };
-    for (const Edit& edit : edits) {
-        for (const bool paused : {false, true}) {
-            SCOPED_TRACE(std::string(edit.what) + (paused ? " (paused)" : ""));
-            Rig b;
-            b.put_rows({"A", "B"});
-            b.q.setRowOwnSettings({0}, {{"fades.plain", "1"}}, "/own", "/r");
-            const vadodo::QueueRow before = b.rows()[0];
-            const std::size_t steps = b.steps();
-            b.lock.setConverting(true);
-            b.lock.setPaused(paused);
-            edit.run(b);
-            const vadodo::QueueRow& now = b.rows()[0];
-            const bool same = now.overrides == before.overrides && now.dest_override == before.dest_override &&
-                              now.report_dir_override == before.report_dir_override;
-            EXPECT_EQ(same, !paused);
-            EXPECT_EQ(b.steps(), paused ? steps + 1 : steps);
-        }
-    }
-}
-
 // ---- Presets ----
 
 TEST(Presets, SessionPresetAppliesToTheMarkedRowsAndIsActive) {
