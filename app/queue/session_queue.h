@@ -311,6 +311,8 @@ public:
 
 signals:
     void queueChanged();
+    // A row's name, own folders or pins changed: what a run hands a row waiting its turn.
+    void rowsOwnSettingsChanged();
     void bulkQueueChangeChanged();
 
 private:

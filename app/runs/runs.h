@@ -72,6 +72,9 @@ public:
     // The queue changed (announced by the queue, by undo or by the run itself): a paused run
     // follows it.
     void followQueue();
+    // A row's name, own folders or pins changed while the run goes on: the rows handed to the
+    // relay ahead of their turn and not started yet are handed again as they now stand.
+    void takeUpRowEdits();
     void onProcFinished(int exitCode, QProcess::ExitStatus status);
     void onProcTimeout();
     Q_INVOKABLE void onCopyDone(bool ok, const QString& error, int filesCopied);

@@ -165,6 +165,29 @@ void Runs::followQueue() {
     if (lock_.converting() && lock_.paused()) resyncRun();
 }
 
+void Runs::takeUpRowEdits() {
+    // A paused run is resynced on every change already; the media copies hand nothing ahead.
+    if (!lock_.converting() || lock_.paused() || run_.copying || run_.draining || run_.handed.empty()) return;
+    relay_->settle();
+    takeRelayEvents();
+    if (!lock_.converting() || lock_.paused()) return;
+    // What the relay has not started comes back; a row whose converter has started keeps what
+    // it was started with.
+    const std::vector<std::uint64_t> back = relay_->takeBack();
+    if (back.empty()) return;
+    std::size_t from = run_.handPos;
+    for (auto it = run_.handed.begin(); it != run_.handed.end();) {
+        if (std::find(back.begin(), back.end(), it->serial) == back.end()) {
+            ++it;
+            continue;
+        }
+        from = std::min(from, it->pos);
+        it = run_.handed.erase(it);
+    }
+    run_.handPos = from;
+    startNext();
+}
+
 void Runs::resyncRun() {
     if (lock_.converting()) resyncRunBody();
 }

@@ -43,6 +43,11 @@ const RowOutcome* outcome_of(vantrel_test::WholeApp& b, const QString& session) 
     return nullptr;
 }
 
+QString value_after(const QStringList& call, const QString& flag) {
+    const int at = int(call.indexOf(flag));
+    return at < 0 ? QString() : call.value(at + 1);
+}
+
 int queue_index_of(vantrel_test::WholeApp& b, const QString& session) {
     const auto& rows = b.queueForTest().rows;
     for (std::size_t i = 0; i < rows.size(); ++i)
@@ -193,6 +198,48 @@ TEST(RunControl, PauseHoldsAfterTheRowAndResumeNeverStartsASecondConverter) {
     ASSERT_EQ(calls.size(), 3);
     EXPECT_EQ(calls[2][2], s[3]);
     EXPECT_GE(queue_index_of(b, s[2]), 0);
+}
+
+// A run hands the rows after the running one to the relay ahead of their turn; a row renamed,
+// given its own folder or a pin meanwhile is converted as it now stands, not as it was handed.
+TEST(RunControl, ARowEditedWhileTheRunGoesOnIsConvertedAsItNowStands) {
+    const QString conv = install_fake_converter(fake_dir());
+    vantrel_test::WholeApp b;
+    set_converter(b, conv);
+    QStringList s;
+    for (const char* n : {"A", "B", "C", "D"}) {
+        s.append(make_fake_session(sessions_dir(), QLatin1String(n), n[0] == 'A' ? QStringLiteral("gate") : QStringLiteral("ok")));
+        add_row(b, s.back());
+    }
+    const QString elsewhere = home() + QStringLiteral("/elsewhere");
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    bool acted = false;
+    QObject::connect(&b, &Backend::convertChanged, [&] {
+        if (acted || !b.runStateForTest().rowJob || b.runStateForTest().handed.size() < 4) return;
+        acted = true;
+        ASSERT_FALSE(b.paused());
+        b.setRowName(queue_index_of(b, s[1]), QStringLiteral("B renamed"));
+        b.setRowDestination(queue_index_of(b, s[2]), elsewhere);
+        b.setRowOverride(queue_index_of(b, s[3]), QStringLiteral("fades.plain"), QStringLiteral("1"));
+        // Let A end once the edits have been taken up.
+        QMetaObject::invokeMethod(&b, [&] { vantrel_test::write_file(s[0] + QStringLiteral(".go"), "go"); },
+                                  Qt::QueuedConnection);
+    });
+    ASSERT_TRUE(run_to_end(b));
+    ASSERT_TRUE(acted);
+    EXPECT_EQ(b.progressText(), QStringLiteral("4 converted"));
+    QMap<QString, QStringList> by_session;
+    for (const QStringList& call : fake_conversion_calls(conv))
+        for (const QString& session : s)
+            if (call.contains(session)) by_session[session] = call;
+    ASSERT_EQ(by_session.size(), 4);
+    const auto project = [&](int i) { return QFileInfo(value_after(by_session[s[i]], QStringLiteral("-o"))); };
+    EXPECT_EQ(project(1).completeBaseName(), QStringLiteral("B renamed"));
+    EXPECT_TRUE(QDir::cleanPath(project(2).absoluteFilePath()).startsWith(QDir::cleanPath(elsewhere) + u'/'))
+        << project(2).absoluteFilePath().toStdString();
+    EXPECT_TRUE(project(2).exists());
+    EXPECT_FALSE(by_session[s[1]].contains(QStringLiteral("--plain-fades")));
+    EXPECT_TRUE(by_session[s[3]].contains(QStringLiteral("--plain-fades")));
 }
 
 TEST(RunControl, QueueEditDuringThePauseKeepsTheResultOnTheRunningRow) {
