@@ -29,6 +29,29 @@ std::string join_hidden(const std::vector<std::string>& hidden) {
     return out;
 }
 
+// A cleaned path ("/" separators) that names the same folder wherever the program was
+// started. Qt counts Windows' "D:Music" as absolute, but it lies below the drive's current
+// folder.
+bool absolute_folder(const QString& path) {
+    if (path.size() >= 2 && path.at(0).isLetter() && path.at(1) == QLatin1Char(':') &&
+        (path.size() == 2 || path.at(2) != QLatin1Char('/')))
+        return false;
+    return QDir::isAbsolutePath(path);
+}
+
+// The root a typed or stored folder names: "~" and "~/..." below the home folder, cleaned,
+// with native separators; false for a folder that is still relative, which would be looked
+// for below whatever folder the program was started in.
+bool library_root_of(const QString& typed, QString& root) {
+    QString path = QDir::fromNativeSeparators(typed);
+    if (path == QLatin1String("~") || path.startsWith(QLatin1String("~/")))
+        path = QDir::homePath() + path.mid(1);
+    path = QDir::cleanPath(path);
+    if (!absolute_folder(path)) return false;
+    root = QDir::toNativeSeparators(path);
+    return true;
+}
+
 }  // namespace
 
 Library::Library(Settings& settings, UndoHistory& undo, const Host& host, QObject* parent)
@@ -58,8 +81,10 @@ Library::~Library() = default;
 
 void Library::load() {
     const vadodo::Config& config = settings_.config();
-    libraryRoot_ = QDir::toNativeSeparators(QString::fromStdString(config.get("library.root")))
-                       .toStdString();
+    // Taken as a typed root is: a relative one, which earlier builds kept, is none.
+    QString root;
+    const QString stored = QString::fromStdString(config.get("library.root"));
+    libraryRoot_ = !stored.isEmpty() && library_root_of(stored, root) ? root.toStdString() : std::string();
     libraryPrefs_.groupByFolder = config.get_bool("library.group_by_folder", false);
     libraryPrefs_.sort = Settings::leadingInt(config.get("library.sort", "0"));
     libraryPrefs_.only = Settings::leadingInt(config.get("library.only", "0"));
@@ -122,8 +147,10 @@ int Library::libraryPathQueueCount(const std::string& path) const { return host_
 LibraryModel* Library::libraryModel() const { return const_cast<LibraryModel*>(&libraryModel_); }
 const std::vector<vadodo::SessionEntry>& Library::libraryView() const { return libraryModel_.rows(); }
 
+// A folder that is not absolute once "~" is expanded is refused: the root stays as it was.
 void Library::setLibraryRoot(const QString& v) {
-    const QString root = v.isEmpty() ? QString() : QDir::toNativeSeparators(QDir::cleanPath(v));
+    QString root;
+    if (!v.isEmpty() && !library_root_of(v, root)) return;
     if (root == libraryRoot()) return;
     libraryRoot_ = root.toStdString();
     settings_.save();

@@ -267,6 +267,56 @@ TEST(LibraryScan, RootIsCleanedAndChangingItDoesNotScan) {
     EXPECT_EQ(b.libraryCount(), 1);
 }
 
+// A typed "~" is the home folder; a folder still relative after it is refused, so nothing is
+// looked for below the folder the program was started in: the root, its saved line and the
+// signals stay as they were.
+TEST(LibraryScan, ARootIsAnAbsoluteFolderAndTildeIsHome) {
+    struct Case {
+        const char* typed;
+        QString root;  // empty: refused
+    };
+    const QString home = QDir::toNativeSeparators(vantrel_test::home());
+    const Case cases[] = {
+        {"~", home},
+        {"~/", home},
+        {"~/Music/../lib/", QDir::toNativeSeparators(home_path("lib"))},
+        {"Music", {}},
+        {"./Music", {}},
+        {"~other/Music", {}},
+        {"D:Music", {}},
+        {"Music/~/x", {}},
+    };
+    LibraryStandIn host;
+    Library& b = host.library;
+    const QString kept = QDir::toNativeSeparators(home_path("kept"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        b.setLibraryRoot(kept);
+        const QByteArray file = vantrel_test::read_file(LibraryStandIn::cfgPath());
+        QSignalSpy changed(&b, &Library::libraryChanged);
+        b.setLibraryRoot(QString::fromUtf8(c.typed));
+        EXPECT_EQ(b.libraryRoot(), c.root.isEmpty() ? kept : c.root);
+        EXPECT_EQ(changed.count(), c.root.isEmpty() ? 0 : 1);
+        if (c.root.isEmpty()) {
+            EXPECT_EQ(vantrel_test::read_file(LibraryStandIn::cfgPath()), file);
+        }
+    }
+    b.setLibraryRoot(QString());
+    EXPECT_EQ(b.libraryRoot(), QString());
+}
+
+// A root saved by an earlier build is taken by the same rule at the next start.
+TEST(LibraryRestart, ASavedRootIsTakenAsATypedOneIs) {
+    write_home_file("lib/A.ptx");
+    for (const auto& [stored, root] : std::vector<std::pair<QByteArray, QString>>{
+             {"~/lib", QDir::toNativeSeparators(home_path("lib"))}, {"Music", QString()}}) {
+        SCOPED_TRACE(stored.toStdString());
+        vantrel_test::write_file(LibraryStandIn::cfgPath(), "library.root = " + stored + "\n");
+        LibraryStandIn host;
+        EXPECT_EQ(host.library.libraryRoot(), root);
+    }
+}
+
 // ---- Order ------------------------------------------------------------------
 
 struct OrderCase {
@@ -549,9 +599,16 @@ TEST(LibraryGroups, FolderPlaces) {
         const char* header;
         const char* label;
     };
+    // The paths are Windows' ones; elsewhere each is below "/", so the root is absolute there.
+#ifdef Q_OS_WIN
+    const std::string top;
+#else
+    const std::string top = "/";
+#endif
+    const auto at = [&](const std::string& p) { return p.empty() ? p : top + p; };
     LibraryStandIn host;
     Library& b = host.library;
-    b.setLibraryRoot(QStringLiteral("D:/Music/"));
+    b.setLibraryRoot(QString::fromStdString(at("D:/Music/")));
     for (const Case& c : {
              Case{"D:/Music/Clients/Acme/Mix 2", {"D:/Music/Clients", "D:/Music/Clients/Acme"},
                   "D:/Music/Clients/Acme", "Mix 2"},
@@ -562,14 +619,16 @@ TEST(LibraryGroups, FolderPlaces) {
              Case{"D:/Musical/x", {}, "", "x"},
          }) {
         SCOPED_TRACE(c.folder);
-        const Library::FolderPlace p = b.folderPlace(c.folder);
-        EXPECT_EQ(p.ancestors, c.ancestors);
-        EXPECT_EQ(p.header, c.header);
+        const Library::FolderPlace p = b.folderPlace(at(c.folder));
+        std::vector<std::string> ancestors;
+        for (const std::string& a : c.ancestors) ancestors.push_back(at(a));
+        EXPECT_EQ(p.ancestors, ancestors);
+        EXPECT_EQ(p.header, at(c.header));
         EXPECT_EQ(p.label, c.label);
     }
-    EXPECT_EQ(b.headerTrail(QStringLiteral("D:/Music/Clients/Acme/Live")), QStringLiteral("Clients / Acme"));
-    EXPECT_EQ(b.headerTrail(QStringLiteral("D:/Music/Clients")), QString());
-    EXPECT_EQ(b.headerTrail(QStringLiteral("E:/Clients/Acme/Live")), QString());
+    EXPECT_EQ(b.headerTrail(QString::fromStdString(at("D:/Music/Clients/Acme/Live"))), QStringLiteral("Clients / Acme"));
+    EXPECT_EQ(b.headerTrail(QString::fromStdString(at("D:/Music/Clients"))), QString());
+    EXPECT_EQ(b.headerTrail(QString::fromStdString(at("E:/Clients/Acme/Live"))), QString());
 }
 
 TEST(LibraryGroups, HeaderLinesAndCounts) {
