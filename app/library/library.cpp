@@ -20,12 +20,40 @@ namespace {
 
 QString q(const std::string& utf8) { return QString::fromStdString(utf8); }
 
+// library.hidden: the paths joined by ";", with a ";" of a path written twice, so a path
+// holding ";" comes back whole. A list of paths without ";" is written as earlier builds
+// wrote it. A hidden path is a session below the library's root, never starting with ";", so
+// a run of them reads one way: each pair is a ";" of the path, and one left over ends it.
 std::string join_hidden(const std::vector<std::string>& hidden) {
     std::string out;
     for (const std::string& h : hidden) {
         if (!out.empty()) out += ';';
-        out += h;
+        for (const char c : h) {
+            if (c == ';') out += ';';
+            out += c;
+        }
     }
+    return out;
+}
+
+// A file of an earlier build reads as it did then (every ";" ends a path, empty pieces are
+// dropped) unless it holds two ";" in a row, which only a path holding ";" gave; such a path
+// never came back whole there either.
+std::vector<std::string> split_hidden(const std::string& text) {
+    std::vector<std::string> out;
+    std::string piece;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != ';') {
+            piece += text[i];
+        } else if (i + 1 < text.size() && text[i + 1] == ';') {
+            piece += ';';
+            ++i;
+        } else {
+            if (!piece.empty()) out.push_back(std::move(piece));
+            piece.clear();
+        }
+    }
+    if (!piece.empty()) out.push_back(std::move(piece));
     return out;
 }
 
@@ -90,15 +118,7 @@ void Library::load() {
     libraryPrefs_.only = Settings::leadingInt(config.get("library.only", "0"));
     libraryPrefs_.showBackups = config.get_bool("library.show_backups", false);
 
-    libraryPrefs_.hidden.clear();
-    const std::string hidden = config.get("library.hidden");
-    std::size_t start = 0;
-    while (start <= hidden.size()) {
-        std::size_t end = hidden.find(';', start);
-        if (end == std::string::npos) end = hidden.size();
-        if (end > start) libraryPrefs_.hidden.push_back(hidden.substr(start, end - start));
-        start = end + 1;
-    }
+    libraryPrefs_.hidden = split_hidden(config.get("library.hidden"));
 }
 
 void Library::mirrorInto(vadodo::Config& c) const {

@@ -573,7 +573,7 @@ TEST(LibraryRestart, SettingsAndHiddenSessionsComeBackAndTheFirstScanFollows) {
     EXPECT_EQ(b.hiddenCount(), 1);
 }
 
-TEST(LibraryRestart, HiddenPathWithASemicolonComesBackAsTwoEntries) {
+TEST(LibraryRestart, HiddenPathWithASemicolonComesBackWhole) {
     write_home_file("lib/a;b.ptx");
     {
         LibraryStandIn host;
@@ -584,10 +584,44 @@ TEST(LibraryRestart, HiddenPathWithASemicolonComesBackAsTwoEntries) {
     }
     LibraryStandIn host;
     Library& b = host.library;
-    EXPECT_EQ(b.hiddenList().size(), 2u);
+    EXPECT_EQ(b.hiddenList(), std::vector<std::string>{home_path("lib/a;b.ptx").toStdString()});
     ASSERT_TRUE(QTest::qWaitFor([&] { return b.scanned(); }, 10000));
-    EXPECT_EQ(names(b), std::vector<std::string>{"a;b"});
-    EXPECT_EQ(b.hiddenCount(), 0);
+    EXPECT_TRUE(names(b).empty());
+    EXPECT_EQ(b.hiddenCount(), 1);
+}
+
+// Every hidden path comes back as it was hidden, whatever ";" it holds and wherever, and a
+// folder named like a piece of another path is never hidden by it. The list an earlier build
+// wrote reads as it did, and its part of the file stays as it was.
+TEST(LibraryRestart, HiddenPathsComeBackExactly) {
+    const QByteArray earlier = "library.hidden = /R/plain/E.ptx;C:/S/G.ptx";
+    vantrel_test::write_file(LibraryStandIn::cfgPath(), earlier + "\n");
+    const std::vector<std::string> all = {
+        "/R/Band; Live/Song/Song.ptx", "/R/Band;/B.ptx", "/R/;;x;/C;.ptx", "/R/a;;;b/D.ptx", "/R/plain/E.ptx",
+        "C:/S/G.ptx", "/R/Band/F.ptx",
+    };
+    const std::vector<std::string> hidden = {
+        "/R/plain/E.ptx", "C:/S/G.ptx", "/R/Band; Live/Song/Song.ptx", "/R/Band;/B.ptx", "/R/;;x;/C;.ptx",
+        "/R/a;;;b/D.ptx",
+    };
+    {
+        LibraryStandIn host;
+        Library& b = host.library;
+        ASSERT_EQ(b.hiddenList(), (std::vector<std::string>{"/R/plain/E.ptx", "C:/S/G.ptx"}));
+        b.setLibraryScanForTest(all, {});
+        for (auto h = hidden.begin() + 2; h != hidden.end(); ++h) {
+            const std::vector<std::string> shown = paths(b);
+            b.hideSession(int(std::find(shown.begin(), shown.end(), *h) - shown.begin()));
+        }
+        ASSERT_EQ(b.hiddenList(), hidden);
+        EXPECT_EQ(paths(b), std::vector<std::string>{"/R/Band/F.ptx"});
+        EXPECT_TRUE(vantrel_test::read_file(LibraryStandIn::cfgPath()).contains(earlier + ';'));
+    }
+    LibraryStandIn host;
+    Library& b = host.library;
+    EXPECT_EQ(b.hiddenList(), hidden);
+    b.setLibraryScanForTest(all, {});
+    EXPECT_EQ(paths(b), std::vector<std::string>{"/R/Band/F.ptx"});
 }
 
 // ---- Folder places and groups -----------------------------------------------
