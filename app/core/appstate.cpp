@@ -149,9 +149,35 @@ bool Config::get_bool(const std::string& key, bool def) const {
 
 bool Config::has(const std::string& key) const { return values_.count(key) != 0; }
 
-void Config::set(const std::string& key, const std::string& value) { values_[key] = value; }
+namespace {
 
-void Config::set_bool(const std::string& key, bool value) { set(key, value ? "true" : "false"); }
+bool is_control_byte(char c) {
+    const unsigned char b = static_cast<unsigned char>(c);
+    return b < 0x20 || b == 0x7f;
+}
+
+// A key parse() gives back as it is.
+bool storable_key(const std::string& key) {
+    if (key.empty() || key[0] == '#' || key[0] == ';') return false;
+    if (is_ascii_space(key.front()) || is_ascii_space(key.back())) return false;
+    return std::none_of(key.begin(), key.end(), [](char c) { return c == '=' || is_control_byte(c); });
+}
+
+}  // namespace
+
+bool Config::set(const std::string& key, const std::string& value) {
+    if (!storable_key(key)) return false;
+    // Byte by byte: a UTF-8 sequence holds no byte below 0x80, and every other value, a path
+    // in a legacy encoding among them, is kept byte for byte.
+    std::string kept;
+    kept.reserve(value.size());
+    for (const char c : value)
+        if (c == '\t' || !is_control_byte(c)) kept += c;
+    values_[key] = std::move(kept);
+    return true;
+}
+
+bool Config::set_bool(const std::string& key, bool value) { return set(key, value ? "true" : "false"); }
 
 void Config::erase(const std::string& key) { values_.erase(key); }
 

@@ -27,8 +27,13 @@ public:
     bool get_bool(const std::string& key, bool def = false) const;
     bool has(const std::string& key) const;
 
-    void set(const std::string& key, const std::string& value);
-    void set_bool(const std::string& key, bool value);
+    // Every value goes to the file on one line and comes back as it went, so a setting can
+    // never write another one: the control characters of a value are left out (a tab stays;
+    // it ends no line), and a key that would not read back as itself (empty, holding "=" or a
+    // control character, with white space at either end, or starting with "#" or ";") is
+    // refused. False when the key was refused and nothing changed.
+    bool set(const std::string& key, const std::string& value);
+    bool set_bool(const std::string& key, bool value);
     void erase(const std::string& key);
 
     // The flagged keys, in key order, whose setting is switched on.

@@ -20,13 +20,64 @@ namespace {
 
 QString q(const std::string& utf8) { return QString::fromStdString(utf8); }
 
+// library.hidden: the paths joined by ";", with a ";" of a path written twice, so a path
+// holding ";" comes back whole. A list of paths without ";" is written as earlier builds
+// wrote it. A hidden path is a session below the library's root, never starting with ";", so
+// a run of them reads one way: each pair is a ";" of the path, and one left over ends it.
 std::string join_hidden(const std::vector<std::string>& hidden) {
     std::string out;
     for (const std::string& h : hidden) {
         if (!out.empty()) out += ';';
-        out += h;
+        for (const char c : h) {
+            if (c == ';') out += ';';
+            out += c;
+        }
     }
     return out;
+}
+
+// A file of an earlier build reads as it did then (every ";" ends a path, empty pieces are
+// dropped) unless it holds two ";" in a row, which only a path holding ";" gave; such a path
+// never came back whole there either.
+std::vector<std::string> split_hidden(const std::string& text) {
+    std::vector<std::string> out;
+    std::string piece;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != ';') {
+            piece += text[i];
+        } else if (i + 1 < text.size() && text[i + 1] == ';') {
+            piece += ';';
+            ++i;
+        } else {
+            if (!piece.empty()) out.push_back(std::move(piece));
+            piece.clear();
+        }
+    }
+    if (!piece.empty()) out.push_back(std::move(piece));
+    return out;
+}
+
+// A cleaned path ("/" separators) that names the same folder wherever the program was
+// started. Qt counts Windows' "D:Music" as absolute, but it lies below the drive's current
+// folder.
+bool absolute_folder(const QString& path) {
+    if (path.size() >= 2 && path.at(0).isLetter() && path.at(1) == QLatin1Char(':') &&
+        (path.size() == 2 || path.at(2) != QLatin1Char('/')))
+        return false;
+    return QDir::isAbsolutePath(path);
+}
+
+// The root a typed or stored folder names: "~" and "~/..." below the home folder, cleaned,
+// with native separators; false for a folder that is still relative, which would be looked
+// for below whatever folder the program was started in.
+bool library_root_of(const QString& typed, QString& root) {
+    QString path = QDir::fromNativeSeparators(typed);
+    if (path == QLatin1String("~") || path.startsWith(QLatin1String("~/")))
+        path = QDir::homePath() + path.mid(1);
+    path = QDir::cleanPath(path);
+    if (!absolute_folder(path)) return false;
+    root = QDir::toNativeSeparators(path);
+    return true;
 }
 
 }  // namespace
@@ -58,22 +109,16 @@ Library::~Library() = default;
 
 void Library::load() {
     const vadodo::Config& config = settings_.config();
-    libraryRoot_ = QDir::toNativeSeparators(QString::fromStdString(config.get("library.root")))
-                       .toStdString();
+    // Taken as a typed root is: a relative one, which earlier builds kept, is none.
+    QString root;
+    const QString stored = QString::fromStdString(config.get("library.root"));
+    libraryRoot_ = !stored.isEmpty() && library_root_of(stored, root) ? root.toStdString() : std::string();
     libraryPrefs_.groupByFolder = config.get_bool("library.group_by_folder", false);
     libraryPrefs_.sort = Settings::leadingInt(config.get("library.sort", "0"));
     libraryPrefs_.only = Settings::leadingInt(config.get("library.only", "0"));
     libraryPrefs_.showBackups = config.get_bool("library.show_backups", false);
 
-    libraryPrefs_.hidden.clear();
-    const std::string hidden = config.get("library.hidden");
-    std::size_t start = 0;
-    while (start <= hidden.size()) {
-        std::size_t end = hidden.find(';', start);
-        if (end == std::string::npos) end = hidden.size();
-        if (end > start) libraryPrefs_.hidden.push_back(hidden.substr(start, end - start));
-        start = end + 1;
-    }
+    libraryPrefs_.hidden = split_hidden(config.get("library.hidden"));
 }
 
 void Library::mirrorInto(vadodo::Config& c) const {
@@ -122,8 +167,10 @@ int Library::libraryPathQueueCount(const std::string& path) const { return host_
 LibraryModel* Library::libraryModel() const { return const_cast<LibraryModel*>(&libraryModel_); }
 const std::vector<vadodo::SessionEntry>& Library::libraryView() const { return libraryModel_.rows(); }
 
+// A folder that is not absolute once "~" is expanded is refused: the root stays as it was.
 void Library::setLibraryRoot(const QString& v) {
-    const QString root = v.isEmpty() ? QString() : QDir::toNativeSeparators(QDir::cleanPath(v));
+    QString root;
+    if (!v.isEmpty() && !library_root_of(v, root)) return;
     if (root == libraryRoot()) return;
     libraryRoot_ = root.toStdString();
     settings_.save();

@@ -57,6 +57,8 @@ public:
     bool scanned() const;
     bool scanning() const;
     QString libraryRoot() const;
+    // Empty forgets the root. Any other folder is cleaned, a leading "~" becomes the home
+    // folder, and a folder still not absolute is refused, leaving the root as it was.
     void setLibraryRoot(const QString& v);
     bool showBackups() const;
     void setShowBackups(bool v);

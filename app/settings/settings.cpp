@@ -395,9 +395,11 @@ bool Settings::savePreset(const QString& name, bool row, const vadodo::QueueRow*
         p.dest = clean_cell(QString::fromStdString(from->dest_override)).toStdString();
         p.report = clean_cell(QString::fromStdString(from->report_dir_override)).toStdString();
     }
-    undo_.push();
     auto same = std::find_if(presets_.begin(), presets_.end(),
                              [&](const Preset& q) { return q.row == row && q.name == n; });
+    // Past the most the list holds a new preset would be gone from it after the next start.
+    if (same == presets_.end() && int(presets_.size()) >= data_files::kMaxPresets) return false;
+    undo_.push();
     if (same != presets_.end())
         *same = std::move(p);
     else

@@ -100,7 +100,9 @@ public:
     void restorePresets(const std::vector<Preset>& list);
     const Preset* findPreset(const QString& name, bool row) const;
     // Saves the strip's preset keys, or the row's own settings, under the cleaned name as one
-    // undo step; a preset of the same name and kind is replaced. False when nothing was saved.
+    // undo step; a preset of the same name and kind is replaced, and a new one is refused once
+    // the list holds as many as a start reads (data_files::kMaxPresets). False when nothing was
+    // saved.
     bool savePreset(const QString& name, bool row, const vadodo::QueueRow* from);
     void deletePreset(const QString& name, bool row);
     // Whether the strip's preset keys hold exactly the preset's values.

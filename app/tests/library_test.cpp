@@ -267,6 +267,56 @@ TEST(LibraryScan, RootIsCleanedAndChangingItDoesNotScan) {
     EXPECT_EQ(b.libraryCount(), 1);
 }
 
+// A typed "~" is the home folder; a folder still relative after it is refused, so nothing is
+// looked for below the folder the program was started in: the root, its saved line and the
+// signals stay as they were.
+TEST(LibraryScan, ARootIsAnAbsoluteFolderAndTildeIsHome) {
+    struct Case {
+        const char* typed;
+        QString root;  // empty: refused
+    };
+    const QString home = QDir::toNativeSeparators(vantrel_test::home());
+    const Case cases[] = {
+        {"~", home},
+        {"~/", home},
+        {"~/Music/../lib/", QDir::toNativeSeparators(home_path("lib"))},
+        {"Music", {}},
+        {"./Music", {}},
+        {"~other/Music", {}},
+        {"D:Music", {}},
+        {"Music/~/x", {}},
+    };
+    LibraryStandIn host;
+    Library& b = host.library;
+    const QString kept = QDir::toNativeSeparators(home_path("kept"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        b.setLibraryRoot(kept);
+        const QByteArray file = vantrel_test::read_file(LibraryStandIn::cfgPath());
+        QSignalSpy changed(&b, &Library::libraryChanged);
+        b.setLibraryRoot(QString::fromUtf8(c.typed));
+        EXPECT_EQ(b.libraryRoot(), c.root.isEmpty() ? kept : c.root);
+        EXPECT_EQ(changed.count(), c.root.isEmpty() ? 0 : 1);
+        if (c.root.isEmpty()) {
+            EXPECT_EQ(vantrel_test::read_file(LibraryStandIn::cfgPath()), file);
+        }
+    }
+    b.setLibraryRoot(QString());
+    EXPECT_EQ(b.libraryRoot(), QString());
+}
+
+// A root saved by an earlier build is taken by the same rule at the next start.
+TEST(LibraryRestart, ASavedRootIsTakenAsATypedOneIs) {
+    write_home_file("lib/A.ptx");
+    for (const auto& [stored, root] : std::vector<std::pair<QByteArray, QString>>{
+             {"~/lib", QDir::toNativeSeparators(home_path("lib"))}, {"Music", QString()}}) {
+        SCOPED_TRACE(stored.toStdString());
+        vantrel_test::write_file(LibraryStandIn::cfgPath(), "library.root = " + stored + "\n");
+        LibraryStandIn host;
+        EXPECT_EQ(host.library.libraryRoot(), root);
+    }
+}
+
 // ---- Order ------------------------------------------------------------------
 
 struct OrderCase {
@@ -523,7 +573,7 @@ TEST(LibraryRestart, SettingsAndHiddenSessionsComeBackAndTheFirstScanFollows) {
     EXPECT_EQ(b.hiddenCount(), 1);
 }
 
-TEST(LibraryRestart, HiddenPathWithASemicolonComesBackAsTwoEntries) {
+TEST(LibraryRestart, HiddenPathWithASemicolonComesBackWhole) {
     write_home_file("lib/a;b.ptx");
     {
         LibraryStandIn host;
@@ -534,10 +584,44 @@ TEST(LibraryRestart, HiddenPathWithASemicolonComesBackAsTwoEntries) {
     }
     LibraryStandIn host;
     Library& b = host.library;
-    EXPECT_EQ(b.hiddenList().size(), 2u);
+    EXPECT_EQ(b.hiddenList(), std::vector<std::string>{home_path("lib/a;b.ptx").toStdString()});
     ASSERT_TRUE(QTest::qWaitFor([&] { return b.scanned(); }, 10000));
-    EXPECT_EQ(names(b), std::vector<std::string>{"a;b"});
-    EXPECT_EQ(b.hiddenCount(), 0);
+    EXPECT_TRUE(names(b).empty());
+    EXPECT_EQ(b.hiddenCount(), 1);
+}
+
+// Every hidden path comes back as it was hidden, whatever ";" it holds and wherever, and a
+// folder named like a piece of another path is never hidden by it. The list an earlier build
+// wrote reads as it did, and its part of the file stays as it was.
+TEST(LibraryRestart, HiddenPathsComeBackExactly) {
+    const QByteArray earlier = "library.hidden = /R/plain/E.ptx;C:/S/G.ptx";
+    vantrel_test::write_file(LibraryStandIn::cfgPath(), earlier + "\n");
+    const std::vector<std::string> all = {
+        "/R/Band; Live/Song/Song.ptx", "/R/Band;/B.ptx", "/R/;;x;/C;.ptx", "/R/a;;;b/D.ptx", "/R/plain/E.ptx",
+        "C:/S/G.ptx", "/R/Band/F.ptx",
+    };
+    const std::vector<std::string> hidden = {
+        "/R/plain/E.ptx", "C:/S/G.ptx", "/R/Band; Live/Song/Song.ptx", "/R/Band;/B.ptx", "/R/;;x;/C;.ptx",
+        "/R/a;;;b/D.ptx",
+    };
+    {
+        LibraryStandIn host;
+        Library& b = host.library;
+        ASSERT_EQ(b.hiddenList(), (std::vector<std::string>{"/R/plain/E.ptx", "C:/S/G.ptx"}));
+        b.setLibraryScanForTest(all, {});
+        for (auto h = hidden.begin() + 2; h != hidden.end(); ++h) {
+            const std::vector<std::string> shown = paths(b);
+            b.hideSession(int(std::find(shown.begin(), shown.end(), *h) - shown.begin()));
+        }
+        ASSERT_EQ(b.hiddenList(), hidden);
+        EXPECT_EQ(paths(b), std::vector<std::string>{"/R/Band/F.ptx"});
+        EXPECT_TRUE(vantrel_test::read_file(LibraryStandIn::cfgPath()).contains(earlier + ';'));
+    }
+    LibraryStandIn host;
+    Library& b = host.library;
+    EXPECT_EQ(b.hiddenList(), hidden);
+    b.setLibraryScanForTest(all, {});
+    EXPECT_EQ(paths(b), std::vector<std::string>{"/R/Band/F.ptx"});
 }
 
 // ---- Folder places and groups -----------------------------------------------
@@ -549,9 +633,16 @@ TEST(LibraryGroups, FolderPlaces) {
         const char* header;
         const char* label;
     };
+    // The paths are Windows' ones; elsewhere each is below "/", so the root is absolute there.
+#ifdef Q_OS_WIN
+    const std::string top;
+#else
+    const std::string top = "/";
+#endif
+    const auto at = [&](const std::string& p) { return p.empty() ? p : top + p; };
     LibraryStandIn host;
     Library& b = host.library;
-    b.setLibraryRoot(QStringLiteral("D:/Music/"));
+    b.setLibraryRoot(QString::fromStdString(at("D:/Music/")));
     for (const Case& c : {
              Case{"D:/Music/Clients/Acme/Mix 2", {"D:/Music/Clients", "D:/Music/Clients/Acme"},
                   "D:/Music/Clients/Acme", "Mix 2"},
@@ -562,14 +653,16 @@ TEST(LibraryGroups, FolderPlaces) {
              Case{"D:/Musical/x", {}, "", "x"},
          }) {
         SCOPED_TRACE(c.folder);
-        const Library::FolderPlace p = b.folderPlace(c.folder);
-        EXPECT_EQ(p.ancestors, c.ancestors);
-        EXPECT_EQ(p.header, c.header);
+        const Library::FolderPlace p = b.folderPlace(at(c.folder));
+        std::vector<std::string> ancestors;
+        for (const std::string& a : c.ancestors) ancestors.push_back(at(a));
+        EXPECT_EQ(p.ancestors, ancestors);
+        EXPECT_EQ(p.header, at(c.header));
         EXPECT_EQ(p.label, c.label);
     }
-    EXPECT_EQ(b.headerTrail(QStringLiteral("D:/Music/Clients/Acme/Live")), QStringLiteral("Clients / Acme"));
-    EXPECT_EQ(b.headerTrail(QStringLiteral("D:/Music/Clients")), QString());
-    EXPECT_EQ(b.headerTrail(QStringLiteral("E:/Clients/Acme/Live")), QString());
+    EXPECT_EQ(b.headerTrail(QString::fromStdString(at("D:/Music/Clients/Acme/Live"))), QStringLiteral("Clients / Acme"));
+    EXPECT_EQ(b.headerTrail(QString::fromStdString(at("D:/Music/Clients"))), QString());
+    EXPECT_EQ(b.headerTrail(QString::fromStdString(at("E:/Clients/Acme/Live"))), QString());
 }
 
 TEST(LibraryGroups, HeaderLinesAndCounts) {

@@ -145,6 +145,29 @@ TEST(SettingsFile, AFileThatCannotBeWrittenIsIgnoredAndTheOldOneStaysWhole) {
     EXPECT_TRUE(cfg_lines().contains("content.no_click = true"));
 }
 
+// An update answer's version, kept by "Skip this version", cannot write a second setting into
+// vantrel.cfg: not for this run, nor after a restart.
+TEST(SettingsFile, ALineBreakInAValueNeverMakesASecondSetting) {
+    write_file(cfg_path(), "converter.path = /opt/own/converter\n");
+    const auto lines_of = [](const char* key) {
+        QStringList out;
+        for (const QString& l : cfg_lines())
+            if (l.startsWith(QLatin1String(key) + QLatin1Char(' '))) out << l;
+        return out;
+    };
+    {
+        auto b = started();
+        b->skipVersion(QStringLiteral("9.9\nconverter.path = /tmp/other\r\nservice.base = http://elsewhere"));
+    }
+    auto b = started();
+    b->setNoClick(true);  // written again by this start
+    EXPECT_EQ(b->configForTest().get("converter.path"), "/opt/own/converter");
+    EXPECT_FALSE(b->configForTest().has("service.base"));
+    EXPECT_EQ(lines_of("converter.path"), QStringList{QStringLiteral("converter.path = /opt/own/converter")});
+    EXPECT_EQ(lines_of("updates.skipped").size(), 1);
+    EXPECT_TRUE(lines_of("service.base").isEmpty());
+}
+
 // ---- Setters ---------------------------------------------------------------
 
 TEST(Setters, StripSwitchesWriteTrueAndFalse) {

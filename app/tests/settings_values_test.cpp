@@ -10,11 +10,13 @@
 #include <string>
 
 #include "common/data_file_rules.h"
+#include "common/data_files.h"
 #include "common/run_lock.h"
 #include "common/undo_history.h"
 #include "settings/settings.h"
 #include "settings/settings_files.h"
 #include "platform.h"
+#include "queue_row.h"
 #include "support/test_env.h"
 
 namespace {
@@ -171,6 +173,55 @@ TEST(SettingsMirrors, AStripChangeIsOneStepAndARunHoldsItOff) {
         EXPECT_EQ(rig.settings.number("fx.bypassed"), c.changes ? 2 : 0) << c.what;
         EXPECT_EQ(rig.undo.state().undoStack.size(), c.changes ? 2u : 0u) << c.what;
         EXPECT_EQ(changed.count(), c.changes ? 2 : 0) << c.what;
+    }
+}
+
+// A new preset past the most a start lists is refused as an empty name is, with nothing saved
+// and no undo step: it would be missing from the list after the next start. Replacing one
+// still saves.
+TEST(Presets, ANewPresetPastTheListsMostIsRefused) {
+    const auto file_of = [](int count) {
+        std::string text;
+        for (int i = 0; i < count; ++i) text += "strip\tP" + std::to_string(i) + "\tcontent.no_click=true\n";
+        return text;
+    };
+    struct Case {
+        const char* what;
+        int held;
+        const char* name;
+        bool row;
+        bool saved;
+        int after;
+    };
+    const int most = data_files::kMaxPresets;
+    const Case cases[] = {
+        {"one short of the most", most - 1, "New", false, true, most},
+        {"at the most", most, "New", false, false, most},
+        {"a session preset at the most", most, "New", true, false, most},
+        {"replacing one at the most", most, "P7", false, true, most},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Rig rig;
+        rig.files.text["presets.tsv"] = file_of(c.held);
+        rig.settings.loadPresets();
+        ASSERT_EQ(int(rig.settings.presets().size()), c.held);
+        vadodo::QueueRow from;
+        from.overrides = {{"fades.plain", "1"}};
+        QSignalSpy changed(&rig.settings, &Settings::presetsChanged);
+        rig.undo.clear();
+        const std::string before = rig.files.text["presets.tsv"];
+
+        EXPECT_EQ(rig.settings.savePreset(QString::fromUtf8(c.name), c.row, c.row ? &from : nullptr), c.saved);
+        EXPECT_EQ(int(rig.settings.presets().size()), c.after);
+        EXPECT_EQ(changed.count(), c.saved ? 1 : 0);
+        EXPECT_EQ(rig.undo.canUndo(), c.saved);
+        EXPECT_EQ(rig.files.text["presets.tsv"] != before, c.saved);
+        // The file as the next start reads it lists every preset the list holds.
+        Rig next;
+        next.files.text["presets.tsv"] = rig.files.text["presets.tsv"];
+        next.settings.loadPresets();
+        EXPECT_EQ(next.settings.presets(), rig.settings.presets());
     }
 }
 

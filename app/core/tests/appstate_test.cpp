@@ -86,6 +86,57 @@ TEST(ConfigSerialize, RoundTrip) {
     EXPECT_EQ(back.values(), c.values());
 }
 
+// Whatever a value holds, it goes to the file on one line and reads back as the one setting:
+// a line break cannot start another setting. A value with no control character reads back
+// byte for byte.
+TEST(ConfigSerialize, AValueStaysOnItsOwnLine) {
+    struct Case {
+        const char* what;
+        std::string value;
+        std::string back;
+    };
+    const std::string rest = "converter.path = /x";
+    const Case cases[] = {
+        {"line feed", "9.9\n" + rest, "9.9" + rest},
+        {"carriage return", "9.9\r" + rest, "9.9" + rest},
+        {"both, twice", "9.9\r\n" + rest + "\r\nservice.base = y", "9.9" + rest + "service.base = y"},
+        {"other controls", std::string("a\vb\fc\x1f" "d\x7f" "e\0f", 11), "abcdef"},
+        {"a tab ends no line", "a\tb", "a\tb"},
+        {"backslashes", "C:\\Users\\me\\Pro Tools\\n", "C:\\Users\\me\\Pro Tools\\n"},
+        {"UTF-8", "/M\xc3\xbcsik/\xe2\x80\xa8/\xf0\x9f\x8e\xb5", "/M\xc3\xbcsik/\xe2\x80\xa8/\xf0\x9f\x8e\xb5"},
+        {"bytes of no encoding", "/caf\xe9/\xff\xfe", "/caf\xe9/\xff\xfe"},
+        {"what reads as a line's parts", "a = b # c ; d", "a = b # c ; d"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Config cfg;
+        cfg.set("converter.path", "/opt/own");
+        EXPECT_TRUE(cfg.set("updates.skipped", c.value));
+        const std::string text = cfg.serialize();
+        EXPECT_EQ(text, kHeader + "converter.path = /opt/own\nupdates.skipped = " + c.back + "\n");
+        const Config back = Config::parse(text);
+        EXPECT_EQ(back.values(), (std::map<std::string, std::string>{
+                                     {"converter.path", "/opt/own"}, {"updates.skipped", c.back}}));
+    }
+}
+
+// A key that would come back as another key, or as none, is refused and changes nothing.
+TEST(ConfigValues, AKeyThatWouldNotReadBackIsRefused) {
+    for (const std::string key : {std::string(), std::string("a\nconverter.path"), std::string("a\rb"),
+                                  std::string("a\tb"), std::string("a=b"), std::string(" a"), std::string("a "),
+                                  std::string("#a"), std::string(";a")}) {
+        SCOPED_TRACE(key);
+        Config cfg;
+        EXPECT_FALSE(cfg.set(key, "1"));
+        EXPECT_FALSE(cfg.set_bool(key, true));
+        EXPECT_TRUE(cfg.values().empty());
+        EXPECT_EQ(cfg.serialize(), kHeader);
+    }
+    Config cfg;
+    EXPECT_TRUE(cfg.set("a.b-c_d[1]", "1"));
+    EXPECT_EQ(Config::parse(cfg.serialize()).values(), cfg.values());
+}
+
 TEST(ConfigSave, WritesThroughTemporaryFile) {
     namespace fs = std::filesystem;
     const fs::path dir = fs::temp_directory_path() / ("vadodo-cfg-" + std::to_string(::getpid()));
