@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QPointer>
 
 #include <future>
 
@@ -99,7 +100,9 @@ Owners::Owners(std::string dir) : dataDir(std::move(dir)) {
     QObject::connect(queue, &SessionQueue::queueChanged, runs, &Runs::followQueue);
     QObject::connect(undo, &UndoHistory::changed, runs, &Runs::followQueue);
     // After the edit is done: taking up the relay's news may end a row, which changes the queue.
-    QObject::connect(queue, &SessionQueue::rowsOwnSettingsChanged, runs, &Runs::takeUpRowEdits, Qt::QueuedConnection);
+    queue->onRowsOwnSettingsChanged([runs = QPointer<Runs>(runs)] {
+        if (runs) QMetaObject::invokeMethod(runs.data(), &Runs::takeUpRowEdits, Qt::QueuedConnection);
+    });
     // The running marker follows the runs at once.
     QObject::connect(runLock, &RunLock::changed, service, &Service::activityChanged);
 }

@@ -156,7 +156,7 @@ void SessionQueue::setRowName(int row, const std::string& name) {
     ++rev_;
     model_.runChanged_();
     tell(Told::saved);
-    emit rowsOwnSettingsChanged();
+    rowsOwnSettingsChanged();
 }
 
 void SessionQueue::setRowDestinations(const std::vector<int>& rows, const std::string& given) {
@@ -172,7 +172,7 @@ void SessionQueue::setRowDestinations(const std::vector<int>& rows, const std::s
     noteDestinationsChanged();
     model_.runChanged_();
     tell(Told::saved);
-    emit rowsOwnSettingsChanged();
+    rowsOwnSettingsChanged();
 }
 
 void SessionQueue::clearRowDestinations() {
@@ -183,7 +183,7 @@ void SessionQueue::clearRowDestinations() {
     ++rev_;
     model_.runChanged_();
     tell(Told::saved);
-    emit rowsOwnSettingsChanged();
+    rowsOwnSettingsChanged();
 }
 
 void SessionQueue::setRowReportFolders(const std::vector<int>& rows, const std::string& given) {
@@ -198,7 +198,7 @@ void SessionQueue::setRowReportFolders(const std::vector<int>& rows, const std::
     ++rev_;
     for (int r : changed_rows) model_.verdictChanged(r);
     tell(Told::saved);
-    emit rowsOwnSettingsChanged();
+    rowsOwnSettingsChanged();
 }
 
 void SessionQueue::setRowPin(const std::vector<int>& rows, const std::string& key, const std::string& value) {
@@ -215,7 +215,7 @@ void SessionQueue::setRowPin(const std::vector<int>& rows, const std::string& ke
     ++rev_;
     for (int r : changed_rows) model_.verdictChanged(r);
     tell(Told::saved);
-    emit rowsOwnSettingsChanged();
+    rowsOwnSettingsChanged();
 }
 
 void SessionQueue::removeRowPin(const std::vector<int>& rows, const std::string& key) {
@@ -226,7 +226,7 @@ void SessionQueue::removeRowPin(const std::vector<int>& rows, const std::string&
     ++rev_;
     for (int r : changed_rows) model_.verdictChanged(r);
     tell(Told::saved);
-    emit rowsOwnSettingsChanged();
+    rowsOwnSettingsChanged();
 }
 
 void SessionQueue::clearRowPins(const std::vector<int>& rows) {
@@ -240,7 +240,7 @@ void SessionQueue::clearRowPins(const std::vector<int>& rows) {
     ++rev_;
     for (int r : changed_rows) model_.verdictChanged(r);
     tell(Told::saved);
-    emit rowsOwnSettingsChanged();
+    rowsOwnSettingsChanged();
 }
 
 void SessionQueue::setRowOwnSettings(const std::vector<int>& rows, const std::map<std::string, std::string>& pins,
@@ -262,7 +262,7 @@ void SessionQueue::setRowOwnSettings(const std::vector<int>& rows, const std::ma
     for (int r : changed_rows) model_.verdictChanged(r);
     model_.runChanged_();
     tell(Told::saved);
-    emit rowsOwnSettingsChanged();
+    rowsOwnSettingsChanged();
 }
 
 void SessionQueue::setSettings(const vadodo::QueueSettings& settings, bool save) {

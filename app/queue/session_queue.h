@@ -309,10 +309,12 @@ public:
     QString overridesText(int row) const override { return host_->overridesText(row); }
     bool queueMarked(int row) const override { return host_->queueMarked(row); }
 
+    // Told after a row's name, own folders or pins changed: what a run hands a row waiting its
+    // turn.
+    void onRowsOwnSettingsChanged(std::function<void()> told) { rowsOwnSettingsChanged_ = std::move(told); }
+
 signals:
     void queueChanged();
-    // A row's name, own folders or pins changed: what a run hands a row waiting its turn.
-    void rowsOwnSettingsChanged();
     void bulkQueueChangeChanged();
 
 private:
@@ -332,6 +334,10 @@ private:
     void endBatch();
     bool inQueue(int row) const { return row >= 0 && std::size_t(row) < doc_.rows.size(); }
     bool putRowState(int row, std::int32_t state, bool clearNote, bool& kept, bool& tallies);
+    std::function<void()> rowsOwnSettingsChanged_;
+    void rowsOwnSettingsChanged() {
+        if (rowsOwnSettingsChanged_) rowsOwnSettingsChanged_();
+    }
     int batchDepth_ = 0;
     Told batchTold_ = Told::nothing;
     bool batchKeepsTallies_ = true;
