@@ -300,6 +300,10 @@ void Service::downloadUpdate() {
         emit updateDownloadDone(false, QStringLiteral("This update can only be downloaded from the website."));
         return;
     }
+    if (updateNeedsTerms()) {
+        emit updateDownloadDone(false, QStringLiteral("This update is downloaded once its new license agreement is accepted."));
+        return;
+    }
     const UpdateEntry& o = state_.offer;
     if (state_.downloadedVersion == o.version && !state_.downloadedPath.isEmpty() &&
         QFileInfo::exists(state_.downloadedPath)) {
@@ -478,7 +482,8 @@ void Service::fetchUpdateTerms() {
     }
     QNetworkReply* reply = network()->get(serviceRequest(url, 15000));
     const QString expected = state_.offer.termsSha256;
-    connect(reply, &QNetworkReply::finished, this, [this, reply, expected] {
+    const QString version = state_.offer.termsVersion;
+    connect(reply, &QNetworkReply::finished, this, [this, reply, expected, version] {
         reply->deleteLater();
         if (reply->error() != QNetworkReply::NoError) {
             emit updateTermsReady(false, {},
@@ -493,12 +498,16 @@ void Service::fetchUpdateTerms() {
             emit updateTermsReady(false, {}, QStringLiteral("The new license agreement does not match the update file."));
             return;
         }
+        state_.termsChecked = version;
         emit updateTermsReady(true, QString::fromUtf8(body), QString());
     });
 }
 
+// What is recorded is the agreement whose text was fetched and checked, whatever the offer
+// names by now: an offer answered again while the agreement is read does not change what the
+// user accepted. Nothing is recorded while no agreement's text came.
 void Service::acceptUpdateTerms() {
-    const QString& v = state_.offer.termsVersion;
+    const QString v = state_.termsChecked;
     if (v.isEmpty()) return;
     host_->setSetting("terms.accepted", v.toStdString());
     host_->setSetting("terms.accepted_on",

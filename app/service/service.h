@@ -102,11 +102,15 @@ public:
     // The check of a downloaded installer against the offered release: size, SHA-256, then the
     // signature; false with `error` set to the reason.
     bool verifyUpdateFile(const QString& path, QString* error) const;
+    // Refused (updateDownloadDone with false) while the offer is not installable, or while its
+    // agreement is not accepted.
     void downloadUpdate();
     void cancelUpdateDownload();
     bool installUpdate();
     static bool updateSelfTest();
     void fetchUpdateTerms();
+    // Records the acceptance of the agreement whose text fetchUpdateTerms last fetched and
+    // checked; nothing while none was.
     void acceptUpdateTerms();
     static QString devMacUpdateTarget(const QString& bundle, const QString& home);
 
