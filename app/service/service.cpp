@@ -541,6 +541,7 @@ void Service::setUsageShare(bool on) {
         host_->setSettingFlag("usage.share", false);
         host_->setSetting("usage.install", "");
         QFile::remove(dataDir_ + QStringLiteral("/usage-last.json"));
+        state_.usageNotKept.clear();
     }
     host_->saveSettings();
     emit usageChanged();
@@ -589,7 +590,15 @@ void Service::sendUsageSummary(const QString& endReason) {
 
 void Service::postUsage(const QJsonObject& body) {
     const QByteArray bytes = QJsonDocument(body).toJson(QJsonDocument::Compact);
-    safe_file::write(dataDir_ + QStringLiteral("/usage-last.json"), bytes, true);
+    // The file shows the user what went. When it cannot hold this summary, the one it holds is
+    // an older one: it goes, and this one is shown from memory for as long as this run lasts.
+    const QString last = dataDir_ + QStringLiteral("/usage-last.json");
+    if (safe_file::write(last, bytes, true).ok()) {
+        state_.usageNotKept.clear();
+    } else {
+        state_.usageNotKept = bytes;
+        QFile::remove(last);
+    }
     QNetworkRequest request =
         serviceRequest(QUrl(serviceBase("service.usage_base") + QStringLiteral("/v1/usage")), 15000);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
@@ -621,10 +630,14 @@ QString Service::lastUsageNotSent() const {
 }
 
 QString Service::lastUsageSummary() const {
-    QFile file(dataDir_ + QStringLiteral("/usage-last.json"));
-    if (!file.open(QIODevice::ReadOnly)) return {};
+    QByteArray bytes = state_.usageNotKept;
+    if (bytes.isEmpty()) {
+        QFile file(dataDir_ + QStringLiteral("/usage-last.json"));
+        if (!file.open(QIODevice::ReadOnly)) return {};
+        bytes = file.readAll();
+    }
     QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError) return {};
     return QString::fromUtf8(doc.toJson(QJsonDocument::Indented));
 }

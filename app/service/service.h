@@ -122,6 +122,8 @@ public:
     void postUsage(const QJsonObject& body);
     // Called by the run code when a conversion process ends: "crashed", "timed-out" or "".
     void sendUsageSummary(const QString& endReason);
+    // The last summary posted: the one of this run when usage-last.json could not hold it, else
+    // the file's; "" when there is none.
     QString lastUsageSummary() const;
     // Why the last summary prepared (lastUsageSummary) was not sent, in plain words; "" when it
     // was sent (or was written by a vantrel that kept no record of it). The answer of each

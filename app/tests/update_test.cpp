@@ -31,6 +31,7 @@
 #include "support/https_test_server.h"
 #include "support/test_env.h"
 #include "support/p256_test_keys.h"
+#include "support/read_only_folder.h"
 #include "updateverify/updateverify.h"
 
 using vantrel_test::HttpsTestServer;
@@ -815,6 +816,45 @@ TEST_F(UsageTest, SwitchingSharing) {
     EXPECT_TRUE(service()->usageEnvelope()["install"].toString().isEmpty());
     service()->setUsageShare(true);
     EXPECT_NE(service()->usageEnvelope()["install"].toString(), first);
+}
+
+// A summary that usage-last.json cannot hold is still the one shown as the last posted, never
+// an older one the file keeps; switching sharing off forgets it as it deletes the file.
+TEST_F(UsageTest, TheSummaryShownIsTheLastPostedWhenItsFileCannotBeWritten) {
+    const QString last = data_dir() + "/usage-last.json";
+    const QString waiting = QStringLiteral("vantrel is still waiting for the usage service to answer");
+    struct Case {
+        const char* what;
+        bool readOnly;  // else a folder stands at the file's name
+    };
+    int posts = 0;
+    for (const Case& c : {Case{"the data folder read-only", true}, Case{"a folder at its name", false}}) {
+        SCOPED_TRACE(c.what);
+        service()->setUsageShare(true);
+        service()->postUsage(QJsonObject{{"n", ++posts}});
+        posted(posts);
+        ASSERT_TRUE(vantrel_test::wait_until([&] { return service()->lastUsageNotSent() != waiting; }));
+        ASSERT_TRUE(read_file(last).contains(QByteArray("\"n\":") + QByteArray::number(posts)));
+
+        std::unique_ptr<vantrel_test::ReadOnlyFolder> locked;
+        if (c.readOnly) {
+            locked = std::make_unique<vantrel_test::ReadOnlyFolder>(data_dir());
+            ASSERT_TRUE(locked->locked()) << locked->how().toStdString();
+        } else {
+            ASSERT_TRUE(QFile::remove(last));
+            ASSERT_TRUE(QDir().mkpath(last));
+        }
+        const QJsonObject body{{"n", ++posts}};
+        service()->postUsage(body);
+        posted(posts);
+        ASSERT_TRUE(vantrel_test::wait_until([&] { return service()->lastUsageNotSent() != waiting; }));
+        EXPECT_EQ(service()->lastUsageSummary(), QString::fromUtf8(QJsonDocument(body).toJson(QJsonDocument::Indented)));
+        locked.reset();
+
+        service()->setUsageShare(false);
+        EXPECT_TRUE(service()->lastUsageSummary().isEmpty());
+        QDir(last).removeRecursively();
+    }
 }
 
 // ---- the running marker ----
