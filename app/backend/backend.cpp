@@ -74,13 +74,22 @@ int Backend::textScaleNow() const { return shell_->textScaleNow(); }
 bool Backend::takeReopenAppSettings() { return shell_->takeReopenAppSettings(); }
 
 // A copy of the program started with the app settings to open again, once what is pending is
-// saved; this one then quits.
+// saved; this one then quits. While a file is not saved in the data folder (the new copy would
+// start without it) nothing is started, and the data notice says what was not saved.
 bool Backend::startRestartedCopy() {
     if (converting()) return false;
     return shell_->startRestartedCopy(
         [this] {
+            dataFiles_->dropNotice("restart");
             saveConfig();
-            saveQueue();
+            const bool queueSaved = saveQueue();
+            // Saves still on the writer's thread land first, so what is not saved is known.
+            dataFiles_->flush();
+            const QString unsaved = dataFiles_->unsavedAtQuit();
+            if (queueSaved && unsaved.isEmpty()) return true;
+            // A failed save is told once: when its notice was put away, it is told again here.
+            if (!unsaved.isEmpty() && dataFiles_->dataNotice().isEmpty()) dataFiles_->addNotice("restart", unsaved);
+            return false;
         },
         [this] { stopBackgroundCheck(); });
 }

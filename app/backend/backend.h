@@ -524,6 +524,8 @@ public:
     Q_INVOKABLE QString sendProblemReport(const QStringList& ids, const QString& comment, bool includeSession);
     // Whether the last sendProblemReport's mail was taken by a mail program.
     Q_INVOKABLE bool problemMailOpened() const;
+    // The session files the last sendProblemReport could not copy into its folder.
+    Q_INVOKABLE QStringList problemFilesNotCopied() const;
     Q_INVOKABLE bool openMailTo(const QString& to, const QString& subject, const QString& body);
     Q_INVOKABLE void sendProblemReportOnline(const QStringList& ids, const QString& comment, bool includeSession, const QString& replyTo);
     Q_INVOKABLE void sendMessageOnline(const QString& description, bool includeDetails, bool feedback, bool attachConversion, const QString& replyTo);

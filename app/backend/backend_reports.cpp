@@ -37,6 +37,7 @@ QString Backend::writeReportFile(const QString& description, bool includeDetails
 QString Backend::supportEmail() const { return ProblemReports::supportEmail(); }
 QString Backend::contactEmail() const { return ProblemReports::contactEmail(); }
 bool Backend::problemMailOpened() const { return problemReports_->lastMailOpened(); }
+QStringList Backend::problemFilesNotCopied() const { return problemReports_->lastFilesNotCopied(); }
 bool Backend::openMailTo(const QString& to, const QString& subject, const QString& body) {
     return problemReports_->openMailTo(to, subject, body);
 }

@@ -58,6 +58,20 @@ bool write_text(const QString& path, const QString& text) {
     return safe_file::write(path, bytes).ok();
 }
 
+// A session file larger than this is not copied into a report folder; it is named as not copied.
+constexpr unsigned long long kCopyLimit = vadodo::READ_TEXT_MAX_BYTES;
+
+// A recorded session file copied into a report folder through the safe writer, never over
+// anything already at the target; false when it could not be read or written whole.
+bool copy_session(const QString& source, const QString& target) {
+    // A recorded path: only a plain file is read, never a device or FIFO.
+    std::string bytes;
+    if (!vadodo::read_file_capped(source.toStdString(), bytes, kCopyLimit).ok()) return false;
+    vadodo::WriteOptions options;
+    options.replace = false;
+    return vadodo::write_file_safely(QDir::fromNativeSeparators(target).toStdString(), bytes, options).ok();
+}
+
 QString json_text(const QJsonValue& v) { return v.toVariant().toString(); }
 
 // The session name of the first id that names a record; empty when none does.
@@ -119,6 +133,11 @@ QVariantList ProblemReports::problemInfo(const QStringList& ids) const {
 }
 
 QString ProblemReports::problemReportText(const QStringList& ids, const QString& comment, bool includeSession) const {
+    return reportText(ids, comment, includeSession, {});
+}
+
+QString ProblemReports::reportText(const QStringList& ids, const QString& comment, bool includeSession,
+                                   const QSet<int>& notCopied) const {
     vantrel::ProblemReport r;
     r.version = app_version();
     r.build = Service::appBuildNumber();
@@ -127,15 +146,16 @@ QString ProblemReports::problemReportText(const QStringList& ids, const QString&
     r.converter = host_->converterPath();
     r.comment = comment;
     r.idCount = int(ids.size());
-    for (const QString& id : ids) {
-        const Conversion* c = host_->recordByProblemId(id);
+    for (int i = 0; i < ids.size(); ++i) {
+        const Conversion* c = host_->recordByProblemId(ids[i]);
         if (!c) continue;
         vantrel::ProblemSession s;
         s.name = c->name;
         s.problem = c->problem;
         s.detail = c->detail;
         s.converted = c->ok;
-        if (includeSession && session_present(*c)) s.attachedFile = file_name_of(c->source);
+        if (includeSession && session_present(*c))
+            (notCopied.contains(i) ? s.notCopiedFile : s.attachedFile) = file_name_of(c->source);
         s.report = report_content(*c);
         r.sessions.push_back(std::move(s));
     }
@@ -188,6 +208,7 @@ void ProblemReports::sendProblemReportOnline(const QStringList& ids, const QStri
 }
 
 QString ProblemReports::sendProblemReport(const QStringList& ids, const QString& comment, bool includeSession) {
+    lastNotCopied_.clear();
     if (ids.isEmpty()) return {};
     const QString desktop = desktop_folder();
     if (desktop.isEmpty()) return {};
@@ -199,20 +220,37 @@ QString ProblemReports::sendProblemReport(const QStringList& ids, const QString&
         folderName = minuteName + QStringLiteral(" (%1)").arg(n);
     const QString folder = desktop + u'/' + folderName;
     if (!QDir().mkpath(folder)) return {};
-    const QString text = problemReportText(ids, comment, includeSession);
-    const QString reportFile = folder + QStringLiteral("/problem-report.txt");
-    if (!write_text(reportFile, text)) return {};
 
+    // The sessions first, so the report names as attached only the copies that are there. A
+    // session file that has the report's own name is copied under a numbered name.
+    const QString reportName = QStringLiteral("problem-report.txt");
     const QString firstName = first_record_name(*host_, ids);
+    QSet<int> notCopied;
+    QStringList notCopiedNames;
+    QStringList copies;
     for (int i = 0; i < ids.size(); ++i) {
         const Conversion* c = host_->recordByProblemId(ids[i]);
         if (!c) continue;
         if (!includeSession || !session_present(*c)) continue;
         const QString name = file_name_of(c->source);
         QString target = folder + u'/' + name;
-        if (QFileInfo::exists(target)) target = folder + u'/' + QString::number(i + 1) + u' ' + name;
-        QFile::copy(c->source, target);  // a copy that fails is left out without a word
+        if (name.compare(reportName, Qt::CaseInsensitive) == 0 || QFileInfo::exists(target))
+            target = folder + u'/' + QString::number(i + 1) + u' ' + name;
+        if (copy_session(c->source, target)) {
+            copies << target;
+        } else {
+            notCopied.insert(i);
+            notCopiedNames << name;
+        }
     }
+    const QString text = reportText(ids, comment, includeSession, notCopied);
+    const QString reportFile = folder + u'/' + reportName;
+    if (!write_text(reportFile, text)) {
+        // Nothing of the report is left: the sessions copied for it go too.
+        for (const QString& copy : copies) QFile::remove(copy);
+        return {};
+    }
+    lastNotCopied_ = notCopiedNames;
 
     // Saved for the user to send: not sent until a mail with it goes.
     const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));

@@ -7,6 +7,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -74,9 +75,11 @@ public:
     // Writes the report and the sessions to a new folder on the Desktop, opens a mail to
     // support and shows the report; the folder, or "" when nothing could be written. The
     // records are noted as saved, not sent: nothing has gone yet. Whether a mail program took
-    // the mail is lastMailOpened.
+    // the mail is lastMailOpened; the session files that could not be copied into the folder
+    // (the report there says so) are lastFilesNotCopied.
     QString sendProblemReport(const QStringList& ids, const QString& comment, bool includeSession);
     bool lastMailOpened() const { return lastMailOpened_; }
+    const QStringList& lastFilesNotCopied() const { return lastNotCopied_; }
 
     // ---- feedback ----
     QString bugReportText(const QString& description, bool includeDetails, bool feedback, bool attachConversion) const;
@@ -103,8 +106,14 @@ signals:
     void messageSent(bool ok, const QString& id, const QString& message);
 
 private:
+    // The report text; the sessions of the ids at the positions in `notCopied` are named as
+    // not attached, their copy having failed.
+    QString reportText(const QStringList& ids, const QString& comment, bool includeSession,
+                       const QSet<int>& notCopied) const;
+
     Service& service_;
     Host* host_;
     int reportTimeoutMs_ = 30000;
     bool lastMailOpened_ = false;
+    QStringList lastNotCopied_;
 };

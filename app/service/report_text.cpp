@@ -94,8 +94,10 @@ QString problem_report_text(const ProblemReport& r) {
         if (!s.detail.isEmpty()) t += QStringLiteral("while:        ") + s.detail + u'\n';
         t += QStringLiteral("converted:    ") + (s.converted ? QStringLiteral("yes") : QStringLiteral("no")) + u'\n';
         t += QStringLiteral("session file: ") +
-             (s.attachedFile.isEmpty() ? QStringLiteral("not attached")
-                                       : QStringLiteral("attached (") + s.attachedFile + u')') +
+             (!s.attachedFile.isEmpty()    ? QStringLiteral("attached (") + s.attachedFile + u')'
+              : !s.notCopiedFile.isEmpty() ? QStringLiteral("not attached (") + s.notCopiedFile +
+                                                 QStringLiteral(" could not be copied)")
+                                           : QStringLiteral("not attached")) +
              u'\n';
         t += QStringLiteral("\nREPORT\n") + (s.report.isEmpty() ? QStringLiteral("(no report was written)\n") : s.report);
     }

@@ -52,6 +52,8 @@ struct ProblemSession {
     bool converted = false;
     QString attachedFile;  // the session's file name when it is attached; empty: not attached
     QString report;        // the report's content; empty: none was written
+    // The session's file name when it was to be attached but its copy for the report failed.
+    QString notCopiedFile = {};
 };
 
 struct ProblemReport {

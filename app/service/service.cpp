@@ -300,6 +300,10 @@ void Service::downloadUpdate() {
         emit updateDownloadDone(false, QStringLiteral("This update can only be downloaded from the website."));
         return;
     }
+    if (updateNeedsTerms()) {
+        emit updateDownloadDone(false, QStringLiteral("This update is downloaded once its new license agreement is accepted."));
+        return;
+    }
     const UpdateEntry& o = state_.offer;
     if (state_.downloadedVersion == o.version && !state_.downloadedPath.isEmpty() &&
         QFileInfo::exists(state_.downloadedPath)) {
@@ -478,7 +482,8 @@ void Service::fetchUpdateTerms() {
     }
     QNetworkReply* reply = network()->get(serviceRequest(url, 15000));
     const QString expected = state_.offer.termsSha256;
-    connect(reply, &QNetworkReply::finished, this, [this, reply, expected] {
+    const QString version = state_.offer.termsVersion;
+    connect(reply, &QNetworkReply::finished, this, [this, reply, expected, version] {
         reply->deleteLater();
         if (reply->error() != QNetworkReply::NoError) {
             emit updateTermsReady(false, {},
@@ -493,12 +498,16 @@ void Service::fetchUpdateTerms() {
             emit updateTermsReady(false, {}, QStringLiteral("The new license agreement does not match the update file."));
             return;
         }
+        state_.termsChecked = version;
         emit updateTermsReady(true, QString::fromUtf8(body), QString());
     });
 }
 
+// What is recorded is the agreement whose text was fetched and checked, whatever the offer
+// names by now: an offer answered again while the agreement is read does not change what the
+// user accepted. Nothing is recorded while no agreement's text came.
 void Service::acceptUpdateTerms() {
-    const QString& v = state_.offer.termsVersion;
+    const QString v = state_.termsChecked;
     if (v.isEmpty()) return;
     host_->setSetting("terms.accepted", v.toStdString());
     host_->setSetting("terms.accepted_on",
@@ -532,6 +541,7 @@ void Service::setUsageShare(bool on) {
         host_->setSettingFlag("usage.share", false);
         host_->setSetting("usage.install", "");
         QFile::remove(dataDir_ + QStringLiteral("/usage-last.json"));
+        state_.usageNotKept.clear();
     }
     host_->saveSettings();
     emit usageChanged();
@@ -580,7 +590,15 @@ void Service::sendUsageSummary(const QString& endReason) {
 
 void Service::postUsage(const QJsonObject& body) {
     const QByteArray bytes = QJsonDocument(body).toJson(QJsonDocument::Compact);
-    safe_file::write(dataDir_ + QStringLiteral("/usage-last.json"), bytes, true);
+    // The file shows the user what went. When it cannot hold this summary, the one it holds is
+    // an older one: it goes, and this one is shown from memory for as long as this run lasts.
+    const QString last = dataDir_ + QStringLiteral("/usage-last.json");
+    if (safe_file::write(last, bytes, true).ok()) {
+        state_.usageNotKept.clear();
+    } else {
+        state_.usageNotKept = bytes;
+        QFile::remove(last);
+    }
     QNetworkRequest request =
         serviceRequest(QUrl(serviceBase("service.usage_base") + QStringLiteral("/v1/usage")), 15000);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
@@ -612,10 +630,14 @@ QString Service::lastUsageNotSent() const {
 }
 
 QString Service::lastUsageSummary() const {
-    QFile file(dataDir_ + QStringLiteral("/usage-last.json"));
-    if (!file.open(QIODevice::ReadOnly)) return {};
+    QByteArray bytes = state_.usageNotKept;
+    if (bytes.isEmpty()) {
+        QFile file(dataDir_ + QStringLiteral("/usage-last.json"));
+        if (!file.open(QIODevice::ReadOnly)) return {};
+        bytes = file.readAll();
+    }
     QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError) return {};
     return QString::fromUtf8(doc.toJson(QJsonDocument::Indented));
 }

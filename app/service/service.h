@@ -102,11 +102,15 @@ public:
     // The check of a downloaded installer against the offered release: size, SHA-256, then the
     // signature; false with `error` set to the reason.
     bool verifyUpdateFile(const QString& path, QString* error) const;
+    // Refused (updateDownloadDone with false) while the offer is not installable, or while its
+    // agreement is not accepted.
     void downloadUpdate();
     void cancelUpdateDownload();
     bool installUpdate();
     static bool updateSelfTest();
     void fetchUpdateTerms();
+    // Records the acceptance of the agreement whose text fetchUpdateTerms last fetched and
+    // checked; nothing while none was.
     void acceptUpdateTerms();
     static QString devMacUpdateTarget(const QString& bundle, const QString& home);
 
@@ -118,6 +122,8 @@ public:
     void postUsage(const QJsonObject& body);
     // Called by the run code when a conversion process ends: "crashed", "timed-out" or "".
     void sendUsageSummary(const QString& endReason);
+    // The last summary posted: the one of this run when usage-last.json could not hold it, else
+    // the file's; "" when there is none.
     QString lastUsageSummary() const;
     // Why the last summary prepared (lastUsageSummary) was not sent, in plain words; "" when it
     // was sent (or was written by a vantrel that kept no record of it). The answer of each

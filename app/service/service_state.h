@@ -20,6 +20,9 @@ struct ServiceState {
 
     // The offered release of the last usable manifest.
     vantrel::UpdateOffer offer;
+    // The agreement version whose text was last fetched and passed its check: the one the
+    // user could read, and so the only one an acceptance records.
+    QString termsChecked;
     // The download in progress and the file it writes, or none.
     QPointer<QNetworkReply> download;
     QFile* downloadFile = nullptr;
@@ -38,6 +41,9 @@ struct ServiceState {
     QString usageFile;
     QString converterProgram;
     int usagePending = 0;  // summaries posted that wait for the service's answer
+    // The last summary posted by this process when usage-last.json could not be written with
+    // it; empty when the file holds the last one.
+    QByteArray usageNotKept;
 
     // Test hooks.
     QString testServiceBase;

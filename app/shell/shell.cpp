@@ -95,10 +95,17 @@ void restart_watchdog_tick() {
 
 }  // namespace
 
-bool Shell::startRestartedCopy(const std::function<void()>& save, const std::function<void()>& stop) {
-    save();
-    const bool started = QProcess::startDetached(QCoreApplication::applicationFilePath(),
-                                                 {QStringLiteral("--reopen-app-settings")});
+bool Shell::startRestartedCopy(const std::function<bool()>& save, const std::function<void()>& stop) {
+    // A copy started over files that were not saved would start without what they hold.
+    if (!save()) {
+        std::fputs("RESTART not started: not everything was saved\n", stderr);
+        std::fflush(stderr);
+        return false;
+    }
+    const QString program = QCoreApplication::applicationFilePath();
+    const QStringList arguments{QStringLiteral("--reopen-app-settings")};
+    const bool started = restartStarter_ ? restartStarter_(program, arguments)
+                                         : QProcess::startDetached(program, arguments);
     std::fprintf(stderr, "RESTART new copy %s\n", started ? "started" : "did NOT start");
     std::fflush(stderr);
     if (!started) return false;

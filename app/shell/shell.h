@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QPointF>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <QVariant>
 #include <QVariantMap>
@@ -41,9 +42,11 @@ public:
     void setReopenAppSettings(bool on) { reopenAppSettings_ = on; }
     bool takeReopenAppSettings();
     // Starts a copy of this program that opens the app settings again ("--reopen-app-settings"),
-    // `save` first; when it started, `stop` ends the work under way and this process quits (a
-    // loop that does not stop is ended after a few ticks). False when the copy did not start.
-    bool startRestartedCopy(const std::function<void()>& save, const std::function<void()>& stop);
+    // `save` first: only when it answers that everything is saved. When the copy started,
+    // `stop` ends the work under way and this process quits (a loop that does not stop is
+    // ended after a few ticks). False when nothing was started: not all saved, or the copy did
+    // not start.
+    bool startRestartedCopy(const std::function<bool()>& save, const std::function<void()>& stop);
 
     // The text size the program started with (QT_SCALE_FACTOR as a percentage, 100 without).
     int textScaleNow() const { return textScaleNow_; }
@@ -116,6 +119,10 @@ public:
     void setDesktopOpenerForTest(DesktopOpener opener) { desktopOpener_ = std::move(opener); }
     // Test hook: turns the developer tools on or off before the interface reads devTools.
     void setDevToolsForTest(bool on) { devToolsForTest_ = on; }
+    using CopyStarter = std::function<bool(const QString& program, const QStringList& arguments)>;
+    // Test hook: the restarted copy is started by `starter` instead of the system; it answers
+    // whether the copy started.
+    void setRestartStarterForTest(CopyStarter starter) { restartStarter_ = std::move(starter); }
 
 signals:
     void pointerPressed(double x, double y, int button, int modifiers);
@@ -149,4 +156,5 @@ private:
     OverrideCursors cursors_;
     QImage logoIcon_;
     DesktopOpener desktopOpener_;
+    CopyStarter restartStarter_;
 };

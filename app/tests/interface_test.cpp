@@ -150,10 +150,10 @@ TEST(BackendInterface, CountsEachKindOfMember) {
                               // pickerGaveNoFolder
     EXPECT_EQ(slots_, 214);  // with rowSerial and rowOfSerial, saveBeforeQuit, openInReaper and
                              // watchUserInput
-    EXPECT_EQ(invokables, 74);  // with rowBaseName, rowProjectNameFor, chooseDestFolder, pickerReady,
+    EXPECT_EQ(invokables, 75);  // with rowBaseName, rowProjectNameFor, chooseDestFolder, pickerReady,
                                 // dismissDataNotice, filesPickerReady, setDialogColours,
-                                // dismissSaveNotice, problemMailOpened, lastUsageNotSent,
-                                // licenseFiles and reportEmptyPick
+                                // dismissSaveNotice, problemMailOpened, problemFilesNotCopied,
+                                // lastUsageNotSent, licenseFiles and reportEmptyPick
     EXPECT_EQ(meta().propertyCount() - meta().propertyOffset(), 149);  // with libraryCapped, saveNotice
                                                                         // and desktopDark
 }

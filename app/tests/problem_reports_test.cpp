@@ -520,6 +520,61 @@ TEST_F(ProblemReportsTest, DesktopFallbackFolderHoldsTheReportAndTheSessions) {
     EXPECT_EQ(query.queryItemValue("body", QUrl::FullyDecoded), vantrel::fallback_mail_text(made[0], text));
 }
 
+// A session file whose copy fails is left out of the Desktop folder, and the report there, the
+// mail and lastFilesNotCopied name it as not copied; the sessions that were copied are
+// attached, and a copy never replaces a file already in the folder or the report itself.
+TEST_F(ProblemReportsTest, DesktopFallbackNamesTheSessionsItCouldNotCopy) {
+    const QString home = vantrel_test::home();
+    struct Case {
+        const char* name;
+        std::vector<QString> files;   // each record's session file, under its own folder
+        QStringList inFolder;         // the folder's files afterwards
+        QStringList notCopied;
+        QStringList sessionLines;     // each record's "session file:" line in the folder's report
+    };
+    const std::vector<Case> cases = {
+        // The third "s.ptx" goes to "3 s.ptx", which the second session already took.
+        {"the numbered name is taken", {"s.ptx", "3 s.ptx", "s.ptx"},
+         {"3 s.ptx", "problem-report.txt", "s.ptx"}, {"s.ptx"},
+         {"attached (s.ptx)", "attached (3 s.ptx)", "not attached (s.ptx could not be copied)"}},
+        {"a session named as the report", {"problem-report.txt"}, {"1 problem-report.txt", "problem-report.txt"},
+         {}, {"attached (problem-report.txt)"}},
+    };
+    int k = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(desktop()).removeRecursively();
+        std::vector<Conversion> rs;
+        QStringList ids;
+        for (std::size_t i = 0; i < c.files.size(); ++i) {
+            const QString id = QString::number(++k);
+            rs.push_back(record(QStringLiteral("Song %1").arg(id), id, "hang"));
+            rs.back().source = write_file(home + QStringLiteral("/s%1/").arg(id) + c.files[i], ("session " + id).toUtf8());
+            ids << id;
+        }
+        load(rs);
+        mail_.urls.clear();
+
+        const QString folder = b().sendProblemReport(ids, QStringLiteral("it hung"), true);
+        ASSERT_FALSE(folder.isEmpty());
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files, QDir::Name), c.inFolder);
+        EXPECT_EQ(b().lastFilesNotCopied(), c.notCopied);
+        // Nothing already in the folder was written over.
+        if (c.files.size() == 3) {
+            EXPECT_EQ(read_all(folder + "/s.ptx"), "session " + ids[0].toUtf8());
+            EXPECT_EQ(read_all(folder + "/3 s.ptx"), "session " + ids[1].toUtf8());
+        }
+        const QString text = QString::fromUtf8(read_all(folder + "/problem-report.txt"));
+        QStringList lines;
+        static const QRegularExpression line(QStringLiteral("^session file: (.*)$"), QRegularExpression::MultilineOption);
+        for (auto it = line.globalMatch(text); it.hasNext();) lines << it.next().captured(1);
+        EXPECT_EQ(lines, c.sessionLines) << text.toStdString();
+        ASSERT_EQ(mail_.urls.size(), 1);
+        const QString body = QUrlQuery(mail_.urls[0]).queryItemValue("body", QUrl::FullyDecoded);
+        EXPECT_EQ(body, vantrel::fallback_mail_text(QFileInfo(folder).fileName(), text));
+    }
+}
+
 // The service down and a desktop that opens nothing: the send fails and marks nothing; the
 // report saved to the Desktop is noted as saved, not sent, and no mail program is claimed.
 TEST_F(ProblemReportsTest, WithTheServiceDownAndNoMailProgramNothingIsCalledSent) {

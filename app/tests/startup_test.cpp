@@ -14,6 +14,7 @@
 #include "support/whole_app.h"
 #include "shell/startup_env.h"
 #include "common/text_helpers.h"
+#include "platform.h"
 #include "support/capture_stderr.h"
 #include "support/test_env.h"
 
@@ -226,6 +227,46 @@ TEST(Restart, HandOverFlagAnswersTrueOnce) {
     EXPECT_FALSE(restarted.takeReopenAppSettings());
     vantrel_test::WholeApp plain;
     EXPECT_FALSE(plain.takeReopenAppSettings());
+}
+
+// The restart for a new text size starts the new copy only once the settings and the queue are
+// saved in the data folder: a save that fails starts nothing, and the data notice says what was
+// not saved, also when the notice of that failure was put away before.
+TEST(Restart, TheNewCopyStartsOnlyWhenEverythingIsSaved) {
+    struct Case {
+        const char* what;
+        std::string failing;  // the data file whose writes fail; none when empty
+    };
+    for (const Case& c : {Case{"everything saved", ""}, Case{"the settings not saved", "vantrel.cfg"},
+                          Case{"the queue not saved", "queue.tsv"}}) {
+        SCOPED_TRACE(c.what);
+        vantrel_test::WholeApp b;
+        QList<QStringList> starts;
+        // Answers that the copy did not start, so this process is never ended.
+        b.setRestartStarterForTest([&](const QString&, const QStringList& arguments) {
+            starts << arguments;
+            return false;
+        });
+        b.setDataWriterForTest([failing = c.failing](const std::string& path, const std::string& text) -> std::string {
+            if (!failing.empty() && QString::fromStdString(path).endsWith(QString::fromStdString("/" + failing)))
+                return "No space left on device";
+            std::string why;
+            return vadodo::write_text_file_atomic(path, text, why) ? std::string() : why;
+        });
+        EXPECT_FALSE(b.startRestartedCopy());
+        if (c.failing.empty()) {
+            EXPECT_EQ(starts, QList<QStringList>{{QStringLiteral("--reopen-app-settings")}});
+            EXPECT_TRUE(b.dataNotice().isEmpty()) << b.dataNotice().toStdString();
+            continue;
+        }
+        EXPECT_TRUE(starts.isEmpty());
+        const QString failing = QString::fromStdString(c.failing);
+        EXPECT_TRUE(b.dataNotice().contains(failing)) << b.dataNotice().toStdString();
+        b.dismissDataNotice();
+        EXPECT_FALSE(b.startRestartedCopy());
+        EXPECT_TRUE(starts.isEmpty());
+        EXPECT_TRUE(b.dataNotice().contains(failing)) << b.dataNotice().toStdString();
+    }
 }
 
 TEST(TextHelpers, TidyPath) {

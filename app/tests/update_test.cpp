@@ -31,6 +31,7 @@
 #include "support/https_test_server.h"
 #include "support/test_env.h"
 #include "support/p256_test_keys.h"
+#include "support/read_only_folder.h"
 #include "updateverify/updateverify.h"
 
 using vantrel_test::HttpsTestServer;
@@ -112,6 +113,9 @@ protected:
         service()->setTestServiceBase(server_.base());
         service()->setTestSslConfiguration(server_.ssl_configuration());
         service()->setTestUpdatePublicKey(key_.public_xy);
+        // The releases' agreement (1.1) is accepted already, as after an earlier update: a
+        // download is refused while the offered agreement is not accepted.
+        app_->host.setSetting("terms.accepted", "1.1");
     }
     void TearDown() override {
         app_.reset();
@@ -172,6 +176,13 @@ protected:
     }
     QString folder() const { return private_files::private_root() + QStringLiteral("/vantrel-update"); }
     QStringList folder_files() const { return QDir(folder()).entryList(QDir::Files); }
+    // Fetches the offered agreement's text; whether it came and passed its check.
+    bool fetch_terms() {
+        QSignalSpy ready(service(), &Service::updateTermsReady);
+        service()->fetchUpdateTerms();
+        if (ready.isEmpty() && !ready.wait(10000)) return false;
+        return ready.first()[0].toBool();
+    }
 
     HttpsTestServer server_;
     vantrel_test::P256Key key_;
@@ -567,6 +578,7 @@ TEST_F(ServiceTest, InstallStartsTheCheckedFileAndRefusesAnAlteredOne) {
 }
 
 TEST_F(ServiceTest, AgreementIsFetchedCheckedAndAccepted) {
+    app_->host.setSetting("terms.accepted", "");  // this copy accepted nothing yet
     Release r;
     r.installer = QByteArray(10, 'h');
     // A copy that accepted nothing holds the agreement it was installed with.
@@ -611,6 +623,63 @@ TEST_F(ServiceTest, AgreementIsFetchedCheckedAndAccepted) {
     const QRegularExpression when(QStringLiteral("terms\\.accepted_on\\W+\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\s*$"),
                                   QRegularExpression::MultilineOption);
     EXPECT_TRUE(when.match(cfg).hasMatch()) << cfg.toStdString();
+}
+
+// The service keeps the agreement's rule itself, whoever asks for the download: none while the
+// offered agreement is not accepted, not even of a checked installer already on hand.
+TEST_F(ServiceTest, NoDownloadWhileTheOfferedAgreementIsNotAccepted) {
+    const QString refused = QStringLiteral("This update is downloaded once its new license agreement is accepted.");
+    Release r;
+    r.installer = QByteArray(2000, 'k');
+    r.terms_version = QStringLiteral("1.2");
+    r.terms_text = "The agreement, version 1.2.";
+    offer(r, manifest(r));
+    ASSERT_TRUE(service()->updateNeedsTerms());
+    EXPECT_EQ(download(), std::make_pair(false, refused));
+    EXPECT_TRUE(server_.requests_to("GET", "/dl/installer").isEmpty());
+
+    ASSERT_TRUE(fetch_terms());
+    service()->acceptUpdateTerms();
+    ASSERT_FALSE(service()->updateNeedsTerms());
+    EXPECT_EQ(download(), std::make_pair(true, QString()));
+
+    // The same release offered again with a newer agreement: the checked installer stays unused.
+    Release again = r;
+    again.terms_version = QStringLiteral("1.3");
+    again.terms_text = "The agreement, version 1.3.";
+    offer(again, manifest(again));
+    EXPECT_EQ(download(), std::make_pair(false, refused));
+    EXPECT_EQ(server_.requests_to("GET", "/dl/installer").size(), 1);
+}
+
+// An acceptance records the agreement whose text was fetched and checked, not whatever the offer
+// names when Accept is pressed; while no text passed its check nothing is recorded.
+TEST_F(ServiceTest, AnAcceptanceRecordsTheAgreementThatWasRead) {
+    Release r;
+    r.installer = QByteArray(10, 'm');
+    r.terms_version = QStringLiteral("1.2");
+    r.terms_text = "The agreement, version 1.2.";
+    offer(r, manifest(r));
+    QSignalSpy state(service(), &Service::updateStateChanged);
+    service()->acceptUpdateTerms();
+    EXPECT_EQ(service()->acceptedTermsVersion(), "1.1") << "nothing was read";
+
+    server_.set_route("GET", "/terms.txt", ok_route("Another agreement."));
+    EXPECT_FALSE(fetch_terms());
+    service()->acceptUpdateTerms();
+    EXPECT_EQ(service()->acceptedTermsVersion(), "1.1") << "the text that came failed its check";
+    EXPECT_EQ(state.count(), 0);
+
+    server_.set_route("GET", "/terms.txt", ok_route(r.terms_text));
+    ASSERT_TRUE(fetch_terms());
+    // The update check answered again while the agreement was open, naming a newer one.
+    Release later = r;
+    later.terms_version = QStringLiteral("1.3");
+    later.terms_text = "The agreement, version 1.3.";
+    offer(later, manifest(later));
+    service()->acceptUpdateTerms();
+    EXPECT_EQ(service()->acceptedTermsVersion(), "1.2");
+    EXPECT_TRUE(service()->updateNeedsTerms());
 }
 
 TEST(UpdateSelfTestLine, PassesWithAcceptedRefusedPass) {
@@ -747,6 +816,45 @@ TEST_F(UsageTest, SwitchingSharing) {
     EXPECT_TRUE(service()->usageEnvelope()["install"].toString().isEmpty());
     service()->setUsageShare(true);
     EXPECT_NE(service()->usageEnvelope()["install"].toString(), first);
+}
+
+// A summary that usage-last.json cannot hold is still the one shown as the last posted, never
+// an older one the file keeps; switching sharing off forgets it as it deletes the file.
+TEST_F(UsageTest, TheSummaryShownIsTheLastPostedWhenItsFileCannotBeWritten) {
+    const QString last = data_dir() + "/usage-last.json";
+    const QString waiting = QStringLiteral("vantrel is still waiting for the usage service to answer");
+    struct Case {
+        const char* what;
+        bool readOnly;  // else a folder stands at the file's name
+    };
+    int posts = 0;
+    for (const Case& c : {Case{"the data folder read-only", true}, Case{"a folder at its name", false}}) {
+        SCOPED_TRACE(c.what);
+        service()->setUsageShare(true);
+        service()->postUsage(QJsonObject{{"n", ++posts}});
+        posted(posts);
+        ASSERT_TRUE(vantrel_test::wait_until([&] { return service()->lastUsageNotSent() != waiting; }));
+        ASSERT_TRUE(read_file(last).contains(QByteArray("\"n\":") + QByteArray::number(posts)));
+
+        std::unique_ptr<vantrel_test::ReadOnlyFolder> locked;
+        if (c.readOnly) {
+            locked = std::make_unique<vantrel_test::ReadOnlyFolder>(data_dir());
+            ASSERT_TRUE(locked->locked()) << locked->how().toStdString();
+        } else {
+            ASSERT_TRUE(QFile::remove(last));
+            ASSERT_TRUE(QDir().mkpath(last));
+        }
+        const QJsonObject body{{"n", ++posts}};
+        service()->postUsage(body);
+        posted(posts);
+        ASSERT_TRUE(vantrel_test::wait_until([&] { return service()->lastUsageNotSent() != waiting; }));
+        EXPECT_EQ(service()->lastUsageSummary(), QString::fromUtf8(QJsonDocument(body).toJson(QJsonDocument::Indented)));
+        locked.reset();
+
+        service()->setUsageShare(false);
+        EXPECT_TRUE(service()->lastUsageSummary().isEmpty());
+        QDir(last).removeRecursively();
+    }
 }
 
 // ---- the running marker ----

@@ -175,6 +175,9 @@ public:
         wholeAppOwners.shell->setDesktopOpenerForTest(std::move(opener));
     }
     void setDevToolsForTest(bool on) { wholeAppOwners.shell->setDevToolsForTest(on); }
+    void setRestartStarterForTest(Shell::CopyStarter starter) {
+        wholeAppOwners.shell->setRestartStarterForTest(std::move(starter));
+    }
 };
 
 }  // namespace vantrel_test

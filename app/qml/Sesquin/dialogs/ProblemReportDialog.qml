@@ -20,6 +20,8 @@ Popup {
     property string sentFolder: ""
     // Whether a mail program took the mail to support when the report went to the Desktop.
     property bool mailOpened: false
+    // The session files that could not be copied into the Desktop folder.
+    property var notCopied: []
     readonly property bool replyOk: reply.ok
     property bool sending: false
     property string sentId: ""
@@ -67,6 +69,7 @@ Popup {
         desktopFailed = !folder
         if (folder) {
             mailOpened = backend.problemMailOpened()
+            notCopied = Array.prototype.slice.call(backend.problemFilesNotCopied())
             sentFolder = folder
         }
     }
@@ -461,6 +464,19 @@ Popup {
                     }
                 }
                 Text {
+                    objectName: "notCopiedLine"
+                    visible: dialog.notCopied.length > 0
+                    width: parent.width
+                    text: "The session file " + dialog.notCopied.join(", ")
+                          + " could not be copied into this folder. Email the file to " + backend.supportEmail + "."
+                    wrapMode: Text.Wrap
+                    textFormat: Text.PlainText
+                    lineHeight: 1.25
+                    color: Theme.attention
+                    font.family: Theme.uiFont
+                    font.pixelSize: Theme.fontSizeSmall
+                }
+                Text {
                     visible: dialog.mailOpened
                     width: parent.width
                     text: "If no mail program opened, send the files from that folder to "
@@ -527,6 +543,7 @@ Popup {
         sending = false
         sentFolder = ""
         mailOpened = false
+        notCopied = []
         sentId = ""
         sendError = ""
         omitted = []

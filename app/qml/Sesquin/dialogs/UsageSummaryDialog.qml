@@ -24,7 +24,9 @@ HouseDialog {
     DialogText {
         objectName: "summaryLead"
         width: parent.width
-        text: dialog.summary === "" ? "No usage summary has been sent from this computer."
+        text: dialog.summary === ""
+              ? (backend.usageShare ? "No usage summary has been sent from this computer."
+                 : "Usage summaries are switched off, and vantrel keeps no copy of one.")
             : dialog.notSent !== ""
               ? "This is the last summary vantrel prepared, not sent: " + dialog.notSent + "."
                 + (backend.usageShare ? "" : " Usage summaries are switched off now.")

@@ -309,6 +309,39 @@ TestCase {
         }
     }
 
+    // The Desktop section names the session files whose copy into the folder failed, and only those.
+    function test_the_desktop_section_names_what_was_not_copied_data() {
+        return [
+            { tag: "every file copied", notCopied: [] },
+            { tag: "one copy failed", notCopied: ["Mix A.ptx"] },
+            { tag: "two copies failed", notCopied: ["Mix A.ptx", "2 Mix A.ptx"] }
+        ]
+    }
+    function test_the_desktop_section_names_what_was_not_copied(row) {
+        useMock()
+        var w = createTemporaryObject(windowComp, testCase)
+        openOn(w, ["p-a"])
+        w.includeSession = true
+        mouseClick(part(w, "sendReport"))
+        mock.problemReportSent(false, "", [], "Refused.")
+        mock.folderAnswer = "/home/ana/Desktop/vantrel problem report 2026-01-05 1000"
+        mock.notCopiedAnswer = row.notCopied
+        mouseClick(part(w, "byEmail"))
+        verify(part(w, "desktopSection").visible)
+        var line = part(w, "notCopiedLine")
+        verify(line, "the Desktop section has a line for files not copied")
+        compare(line.visible, row.notCopied.length > 0)
+        if (row.notCopied.length > 0)
+            compare(line.text, "The session file " + row.notCopied.join(", ")
+                    + " could not be copied into this folder. Email the file to support@vantrel.com.")
+        // A new opening starts without the last report's names.
+        w.close()
+        tryCompare(w, "visible", false)
+        mock.notCopiedAnswer = []
+        openOn(w, ["p-a"])
+        compare(w.notCopied.length, 0)
+    }
+
     function test_try_again_clears_the_error_at_once() {
         useMock()
         var w = createTemporaryObject(windowComp, testCase)

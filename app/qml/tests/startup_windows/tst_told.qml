@@ -37,6 +37,8 @@ TestCase {
         return [
             { tag: "none", summary: "", notSent: "", share: true,
               lead: "No usage summary has been sent from this computer." },
+            { tag: "none kept, sharing off", summary: "", notSent: "", share: false,
+              lead: "Usage summaries are switched off, and vantrel keeps no copy of one." },
             { tag: "sent", summary: "{\"n\": 1}", notSent: "", share: true,
               lead: "This is the last summary vantrel sent, exactly as it went." },
             { tag: "service down", summary: "{\"n\": 2}", share: true,

@@ -12,6 +12,7 @@ QtObject {
 
     property var records: ({})
     property string folderAnswer: ""
+    property var notCopiedAnswer: []
     property string planAnswer: ""
     property int lastCopyAnswer: 0
     property string sharedAnswer: ""
@@ -95,6 +96,7 @@ QtObject {
         return folderAnswer
     }
     function problemMailOpened() { return true }
+    function problemFilesNotCopied() { return notCopiedAnswer }
     function revealPath(path) { note("revealPath", [path]) }
     function deletePlan() { return planAnswer }
     function deleteLastCopyCount() { return lastCopyAnswer }
