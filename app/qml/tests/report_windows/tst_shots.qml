@@ -5,10 +5,11 @@ import "rig"
 import "../conversions/history.js" as History
 
 // Pictures of the report windows in both looks, over a dimmed window: feedback, the problem
-// report sending, sent and failed, the Desktop road, the crash offer and the delete
-// confirmation with trouble. Saved as report-windows-<state>-<look>.png when shotsDir is set;
-// a mock stands in for the backend, so nothing is sent or written. What is sent, where a
-// picture shows it, is the real Backend's text over a history of the same sessions.
+// report sending, sent and failed, the Desktop road (also with a session file not copied), the
+// crash offer, the delete confirmation with trouble and an undo of a delete that left files in
+// the trash. Saved as report-windows-<state>-<look>.png when shotsDir is set; a mock stands in
+// for the backend, so nothing is sent or written. What is sent, where a picture shows it, is
+// the real Backend's text over a history of the same sessions.
 TestCase {
     id: testCase
     name: "ReportWindowsShots"
@@ -146,6 +147,14 @@ TestCase {
             w.sentFolder = "/home/ana/Desktop/vantrel problem report 2026-01-05 1432"
         })
     }
+    function test_problem_desktop_not_copied() {
+        var w = createTemporaryObject(problemComp, testCase)
+        w.openFor(["p-a"])
+        shoot(w, "problem-desktop-not-copied", function() {
+            w.notCopied = ["Tracking Day 3 — Live Room.ptx"]
+            w.sentFolder = "/home/ana/Desktop/vantrel problem report 2026-01-05 1432"
+        })
+    }
     function test_crash_offer() {
         var w = createTemporaryObject(crashComp, testCase, {
             details: "vantrel 1.0.2 (build 308) | Debian GNU/Linux 12 (bookworm) | closed unexpectedly while converting" })
@@ -166,5 +175,15 @@ TestCase {
         shoot(d, "delete-asking")
         backend.deleteMarkedConversions()
         shoot(d, "delete-trouble")
+    }
+    // An undo of a delete that could not put everything back opens the window with that alone.
+    function test_undo_trouble() {
+        var d = createTemporaryObject(deleteComp, testCase)
+        mock.conversionsDeleted(0, "These could not be put back from the trash: Tracking Day 3 — Live Room "
+                                   + "(project folder), Mix B (alt vocals) (project file). If they are still in the "
+                                   + "trash, restore them from there.")
+        tryVerify(function() { return d.opened })
+        compare(d.stepOutcome, true)
+        shoot(d, "delete-undo-trouble")
     }
 }
