@@ -503,6 +503,19 @@ projects_then=$(end_projects)
 "$wine_cmd" "$end_session" >"$work/end-session.out" 2>&1 ||
   fail "the session's end not delivered: $(tr -d '\r' <"$work/end-session.out")"
 wait_ended "at the session's end"
+# As in the kill loops, Wine now and then leaves a converter half made when the process that
+# made it ends (here at the session's end, or ended by wait_ended when it stayed behind its
+# quit): its loader waits for a start that never comes and Wine's own list does not hold it.
+# That one is told and ended here; a converter Wine lists is still running and fails the check.
+for _ in $(seq 100); do no_converter && break; sleep 0.1; done
+end_half_made=0
+if ! no_converter; then
+  echo "        sesquin.exe left at the session's end:"
+  prefix_processes | sed 's/^/          /'
+  if ! "$wine_cmd" winedbg --command "info process" 2>/dev/null | grep "'sesquin.exe'" >/dev/null; then
+    for stray in $(converter_pids); do kill -9 "$stray" 2>/dev/null || true; end_half_made=$((end_half_made + 1)); done
+  fi
+fi
 wait_for "no sesquin.exe left after the session's end" no_converter
 [ ! -e "$win_data/running.json" ] || fail "running.json left behind at the session's end"
 # Each session is either in the history or still queued, never both, never neither; none has
@@ -536,7 +549,7 @@ convert_until "the rest of the run converted on the next start" queue_done
 close_and_wait after-end-session
 each_once "after the next start's run"
 [ "$(find "$sessions/end" -name '*.rpp' | wc -l)" -eq "$end_count" ] || fail "not one project for each of the $end_count sessions"
-pass "WM_QUERYENDSESSION/WM_ENDSESSION during a run ($projects_then of $end_count projects written): stopped with $stopped_with rows queued and $recorded_before records, queue and history saved, converter ended, running.json removed; no crash report next, and the rest converted, one project each ($(tr -d '\r' <"$work/end-session.out" | tr '\n' ' '))"
+pass "WM_QUERYENDSESSION/WM_ENDSESSION during a run ($projects_then of $end_count projects written): stopped with $stopped_with rows queued and $recorded_before records, queue and history saved, converter ended, running.json removed; no crash report next, and the rest converted, one project each ($(tr -d '\r' <"$work/end-session.out" | tr '\n' ' '))$([ "$end_half_made" -eq 0 ] || echo "; converters Wine left half made: $end_half_made")"
 
 # ---- 3, gathered: the kill loops' figures --------------------------------------------------------
 # At least 30 kills in all, each checked after its restart, and at least half of them while a
