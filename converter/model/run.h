@@ -173,6 +173,8 @@ struct RunStats {
     std::string master_fader_name;       // the strip written as the project's master
     std::string master_fader_written_name;
     int master_track_senders = 0;        // tracks playing through a master fader of its own
+    bool master_track_not_written = false;  // that track was due, but the project could not
+                                            // be rewritten with it: the plug-ins run first
     // Tracks and mixer
     int return_tracks = 0;               // send-return bus tracks added
     int frozen_kept = 0;                 // frozen tracks delivered frozen

@@ -217,6 +217,15 @@ void print_mixer_and_routing(const Run& run, const ConsoleSummaryFacts& facts, c
             "      Pro Tools.\n",
             stats.master_volume_automated ? "is automated" : "is away from 0 dB",
             stats.master_inserts_written);
+    else if (master_off_unity && stats.master_track_not_written)
+        say("  WARNING: the master fader %s, and Pro Tools runs its\n"
+            "      %d plug-in(s) after the fader. The project could not be rewritten\n"
+            "      with the track that keeps that order, so REAPER runs those\n"
+            "      plug-ins before the fader: a plug-in that reacts to level is fed\n"
+            "      a different level than in Pro Tools. Convert again with room on\n"
+            "      the drive.\n",
+            stats.master_volume_automated ? "is automated" : "is away from 0 dB",
+            stats.master_inserts_written);
 
     say_count_lines(stats, {
         {&RunStats::inactive_fx_count,

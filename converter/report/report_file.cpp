@@ -204,6 +204,11 @@ void append_counts_and_switches(const Run& run, const ReportFacts& facts) {
             report_append("master fader \"%s\" carried onto the REAPER master\n",
                           stats.master_fader_written_name.c_str());
     }
+    if (stats.master_track_not_written)
+        report_append("master fader \"%s\": its plug-ins run BEFORE its level in REAPER, not\n"
+                      "after as in Pro Tools; the project could not be rewritten with the\n"
+                      "track that keeps that order. Convert again with room on the drive\n",
+                      stats.master_fader_name.c_str());
 }
 
 // `text` (as far as a C text goes) in a field of `width` bytes, after it (`left`) or before it

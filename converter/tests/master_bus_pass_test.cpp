@@ -1,7 +1,8 @@
 // The master bus pass on small project texts: the level and volume automation moving onto the
 // new track, main sends switched off on top-level tracks only, the place before the track that
 // follows the master with the receives renumbered, every stop that leaves the text alone, the
-// file rewrite with its failures, and when the pass runs at all.
+// file rewrite with its failures, when the pass runs at all, and what the summary and the
+// report say when a due rewrite does not reach the drive.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -12,6 +13,9 @@
 #include "model/options.h"
 #include "model/run.h"
 #include "model/session_model.h"
+#include "report/console_summary.h"
+#include "report/report_file.h"
+#include "support/console_capture.h"
 #include "support/project_checker.h"
 #include "support/project_text.h"
 #include "support/session_builder.h"
@@ -224,6 +228,54 @@ TEST(MasterBusPass, RunsOnlyForAMasterWithPluginsAwayFromUnity) {
         else EXPECT_NE(out.find("NAME \"Master 1 (Pro Tools master fader)\""), std::string::npos);
     }
     run = ::Run{};
+}
+
+TEST(MasterBusPass, ADueRewriteThatDoesNotReachTheDriveIsToldAsTheOrderItLeaves) {
+    const std::string project = head() + track(0, "A") + ">\n";
+    const struct {
+        const char* why;
+        bool blocked;  // a folder in the temporary file's place
+        bool warned;
+    } cases[] = {
+        {"rewritten", false, false},
+        {"the temporary file cannot be made", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        ::Run run;
+        testsupport::TempDir dir;
+        const std::string path = dir.file("Song.rpp");
+        write_text(path, project);
+        if (c.blocked) ASSERT_EQ(::mkdir((path + ".mtmp").c_str(), 0755), 0);
+        RunStats& stats = run.stats;
+        stats.output_path_in_use = path;
+        stats.master_fader_name = "Master 1";
+        stats.master_fader_written_name = "Master 1";
+        stats.master_gain_db = -3.0;
+        stats.master_inserts_written = 2;
+        ConvertOptions options;
+        SessionModel model;
+        run_master_bus_pass(stats, path, options, model);
+        EXPECT_EQ(stats.master_track_senders, c.blocked ? 0 : 1);
+        EXPECT_EQ(file_text(path) == project, c.blocked);
+
+        testsupport::ConsoleCapture console;
+        print_console_summary_text(run, ConsoleSummaryFacts{}, options);
+        const bool console_warns =
+            console.text().find(
+                "  WARNING: the master fader is away from 0 dB, and Pro Tools runs its\n"
+                "      2 plug-in(s) after the fader. The project could not be rewritten\n"
+                "      with the track that keeps that order, so REAPER runs those\n") !=
+            std::string::npos;
+        EXPECT_EQ(console_warns, c.warned) << console.text();
+
+        ReportTotals totals;
+        const std::string report = build_report_text(run, ReportFacts{}, totals);
+        const bool report_warns =
+            report.find("master fader \"Master 1\": its plug-ins run BEFORE its level in "
+                        "REAPER, not\nafter as in Pro Tools;") != std::string::npos;
+        EXPECT_EQ(report_warns, c.warned) << report;
+    }
 }
 
 }  // namespace

@@ -241,20 +241,28 @@ std::string master_bus_text(const std::string& project, const std::string& track
 }
 
 int master_bus_pass(const std::string& path, const std::string& track_name, double level_db,
-                    uint32_t colour, const std::string& insert_before, const ReplaceFileOps& ops) {
+                    uint32_t colour, const std::string& insert_before, const ReplaceFileOps& ops,
+                    bool* not_written) {
+    if (not_written) *not_written = false;
     std::string project;
-    if (!read_whole_file(path, project)) return 0;
+    if (!read_whole_file(path, project)) {
+        if (not_written) *not_written = true;
+        return 0;
+    }
     int senders = 0;
     const std::string rewritten =
         master_bus_text(project, track_name, level_db, colour, insert_before, senders);
     if (rewritten.empty() || senders == 0) return 0;
-    return replace_file_safely(path, rewritten, ".mtmp", ".mold", ops) ? senders : 0;
+    if (replace_file_safely(path, rewritten, ".mtmp", ".mold", ops)) return senders;
+    if (not_written) *not_written = true;
+    return 0;
 }
 
 void run_master_bus_pass(RunStats& stats, const std::string& path, const ConvertOptions& options,
                          const SessionModel& model) {
     const MixerTables& mixer = model.mixer;
     stats.master_track_senders = 0;
+    stats.master_track_not_written = false;
     if (options.check_only || options.plain_master || stats.master_inserts_written <= 0 ||
         stats.master_fader_name.empty() ||
         !(stats.master_volume_automated || std::fabs(stats.master_gain_db) >= 0.05))
@@ -290,5 +298,5 @@ void run_master_bus_pass(RunStats& stats, const std::string& path, const Convert
     }
     stats.master_track_senders =
         master_bus_pass(path, master + " (Pro Tools master fader)", stats.master_gain_db, colour,
-                        insert_before);
+                        insert_before, default_replace_ops(), &stats.master_track_not_written);
 }

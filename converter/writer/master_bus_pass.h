@@ -28,12 +28,15 @@ std::string master_bus_text(const std::string& project, const std::string& track
 
 // Rewrites the project at `path` as master_bus_text does, replacing it through path + ".mtmp"
 // and path + ".mold". Returns the number of senders, or 0 when the project stays as written.
+// `not_written` (when given) is set when the project could be rewritten but could not be read
+// or replaced on the drive, and cleared otherwise.
 int master_bus_pass(const std::string& path, const std::string& track_name, double level_db,
                     uint32_t colour, const std::string& insert_before,
-                    const ReplaceFileOps& ops = default_replace_ops());
+                    const ReplaceFileOps& ops = default_replace_ops(), bool* not_written = nullptr);
 
 // After the project is closed (and after the video track pass): runs the pass when the master
 // fader has plug-ins, stands away from unity or is automated, and neither --check nor
-// --plain-master is given; stores the number of senders in master_track_senders.
+// --plain-master is given; stores the number of senders in master_track_senders, and in
+// master_track_not_written whether the pass was due but its rewrite did not reach the drive.
 void run_master_bus_pass(RunStats& stats, const std::string& path, const ConvertOptions& options,
                          const SessionModel& model);
