@@ -205,6 +205,9 @@ int run_learn_mode(const std::string& chain_path, const std::string& aax_sign,
         say("  cannot write %s (it cannot be read to add the line)\n", table.c_str());
         return 1;
     }
+    // A table whose last line has no line break (edited by hand) gets one first: the new line
+    // never joins the earlier one, which would lose both.
+    if (!text.empty() && text.back() != '\n') text += '\n';
     char numbers[64];
     std::snprintf(numbers, sizeof numbers, " | %u | %u | %u", pins.in, pins.out, pins.tail);
     text += aax_sign + " | " + chain.display + " | " + chain.file + " | " + chain.ident + numbers +

@@ -216,6 +216,21 @@ TEST_F(LearnMode, ATableThatCannotTakeTheLineStaysAsItWas) {
     EXPECT_EQ(table().rfind(earlier + "FabFPQ3a | ", 0), 0u);
 }
 
+TEST_F(LearnMode, AnEarlierLastLineWithoutALineBreakKeepsItsOwnLine) {
+    // A hand-edited table often ends without a line break; the earlier row and the new one both
+    // read back as they are.
+    for (const std::string eol : {"", "\r"}) {
+        SCOPED_TRACE(eol.empty() ? "no line end" : "a bare CR");
+        const std::string earlier = "Earlier1 | Old | Old.vst3 | 1{2} | 2 | 2 | 0" + eol;
+        std::ofstream(dir_.file("sesquin-plugins.txt"), std::ios::binary) << earlier;
+        const std::string path =
+            write_chain(chain(vst_state(0xFEED5EEF, 2, 2, 8, 7, fabfilter_state())));
+        ASSERT_EQ(learn(path), 0);
+        EXPECT_EQ(table(), earlier + "\nFabFPQ3a | VST3: Pro-Q 3 (FabFilter) | Pro-Q 3.vst3 | "
+                                     "1234{ABCDEF} | 2 | 2 | 7 | Default Setting\n");
+    }
+}
+
 TEST(LearnModeTokens, NextRppToken) {
     const std::string line = "  \"a b\" plain \"\" \"open";
     size_t pos = 0;
