@@ -85,6 +85,11 @@ const char* const kSessionGone =
 const char* const kSessionNotAFile =
     "The session file is not a regular file, so it cannot be read. Choose the session file itself.";
 const char* const kNoCheckReport = "The check did not produce a report";
+// A converter that could not be started read nothing: the row says so, never that a check ran.
+const char* const kConverterNotStarted = "The converter could not be started, so this session was not checked";
+
+// Whether the process ever ran: one that could not be started left no report of its own making.
+bool never_started(const QProcess* proc) { return proc && proc->error() == QProcess::FailedToStart; }
 
 // The preview cache holds at most 61 texts: a full cache is emptied before the next one.
 constexpr std::size_t kPreviewCacheFull = 60;
@@ -369,8 +374,10 @@ void Checks::onCheckDone() {
     const PerfScope perf("check.done");
     CheckState& c = work_.checks;
     std::string console;
+    bool started = true;
     if (QProcess* proc = c.checkProcess) {
         c.checkProcess = nullptr;
+        started = !never_started(proc);
         console = proc->readAll().toStdString();
         QObject::disconnect(proc, nullptr, this, nullptr);
         proc->deleteLater();
@@ -402,8 +409,11 @@ void Checks::onCheckDone() {
             cache[previewKey(row)] = previewBody(row, report);
         }
         settleChecked(row, read ? Settle::fromCache : Settle::noReport);
-        // A check that was refused says why, in the converter's words.
-        if (!read && is_state(queue_.doc().rows[std::size_t(row)], vadodo::RowState::attention)) {
+        // A converter that could not be started says so; a check that was refused says why, in
+        // the converter's words.
+        if (!read && !started && is_state(queue_.doc().rows[std::size_t(row)], vadodo::RowState::attention)) {
+            queue_.setRowNote(row, kConverterNotStarted);
+        } else if (!read && is_state(queue_.doc().rows[std::size_t(row)], vadodo::RowState::attention)) {
             const FailureReason why =
                 failure_reason(console, vadodo::read_converter_output(console).error);
             const bool said = why.asksForReport || why.text.startsWith(QLatin1String("Not converted: ")) ||
@@ -649,7 +659,7 @@ void Checks::onReportFinished() {
                     unsaved(name, why);
                 }
             } else {
-                unsaved(name, "the converter wrote no report");
+                unsaved(name, never_started(proc) ? "the converter could not be started" : "the converter wrote no report");
             }
         } else {
             QString text;
@@ -665,6 +675,8 @@ void Checks::onReportFinished() {
                     v.note = look ? u(verdict.look.first()) : std::string();
                     queue_.setVerdict(row, v);
                 }
+            } else if (never_started(proc)) {
+                text = QStringLiteral("The converter could not be started, so no report was made for this session.");
             } else {
                 text = QStringLiteral("The converter did not produce a report for this session.\n\n"
                                       "What it printed:\n\n");

@@ -32,6 +32,7 @@ QString nat(const QString& s) { return QDir::toNativeSeparators(s); }
 
 constexpr int kPending = 0, kChecking = 1, kReady = 2, kAttention = 3, kFailed = 5;
 const QString kNoReport = QStringLiteral("The check did not produce a report");
+const QString kNotStarted = QStringLiteral("The converter could not be started, so this session was not checked");
 const QString kFakeCounts = QStringLiteral("1 track \u00b7 0 plug-ins, 0 with settings");
 
 const vadodo::QueueRow& row(ChecksRig& b, int i) { return b.row(i); }
@@ -143,10 +144,11 @@ TEST(BackgroundCheck, ACheckWithoutAReportIsNeverReady) {
         const char* name;
         const char* mode;
         bool break_converter;  // the converter file stops being a program
+        const QString& note;
     } cases[] = {
-        {"exits without a report", "silent", false},
-        {"crashes", "crash", false},
-        {"cannot be started", "ok", true},
+        {"exits without a report", "silent", false, kNoReport},
+        {"crashes", "crash", false, kNoReport},
+        {"cannot be started", "ok", true, kNotStarted},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -165,11 +167,44 @@ TEST(BackgroundCheck, ACheckWithoutAReportIsNeverReady) {
         b.queue.wantCheck(0);
         ASSERT_TRUE(wait_until([&] { return settled(b, 0); }));
         EXPECT_EQ(state(b, 0), kAttention);
-        EXPECT_EQ(q(row(b, 0).note), kNoReport);
-        EXPECT_EQ(b.queue.stateText(0), kNoReport);
+        EXPECT_EQ(q(row(b, 0).note), c.note);
+        EXPECT_EQ(b.queue.stateText(0), c.note);
         EXPECT_EQ(row(b, 0).session_mtime, 0);
         EXPECT_FALSE(b.checks.checkRunningForTest());
     }
+}
+
+// The converter found at the first check is gone by the next ("Refresh queue" after it was
+// moved or deleted): no row claims it was checked, and a preview says what happened. With the
+// converter back the rows are checked as before.
+TEST(BackgroundCheck, AConverterGoneSinceTheLastCheckIsToldAndNoCheckIsClaimed) {
+    const QString conv = install_fake_converter(fake_dir());
+    ChecksRig b;
+    b.program = conv;
+    b.addRow(make_fake_session(sessions_dir(), QStringLiteral("A"), QStringLiteral("ok")));
+    b.queue.wantCheck(0);
+    ASSERT_TRUE(wait_until([&] { return settled(b, 0); }));
+    ASSERT_EQ(state(b, 0), kReady);
+
+    const QString moved = conv + QStringLiteral(".moved");
+    ASSERT_TRUE(QFile::rename(conv, moved));
+    b.checks.checkQueueAgain();
+    ASSERT_TRUE(wait_until([&] { return settled(b, 0) && b.checks.sweepTotal() == 0; }));
+    EXPECT_EQ(state(b, 0), kAttention);
+    EXPECT_EQ(b.queue.stateText(0), kNotStarted);
+    EXPECT_EQ(row(b, 0).session_mtime, 0);
+
+    QSignalSpy ready(&b.checks, &Checks::reportReady);
+    b.checks.previewReport(0);
+    ASSERT_TRUE(wait_until([&] { return ready.count() == 1; }));
+    EXPECT_EQ(ready[0][3].toString(),
+              QStringLiteral("The converter could not be started, so no report was made for this session."));
+
+    ASSERT_TRUE(QFile::rename(moved, conv));
+    b.checks.checkQueueAgain();
+    ASSERT_TRUE(wait_until([&] { return settled(b, 0) && b.checks.sweepTotal() == 0; }));
+    EXPECT_EQ(state(b, 0), kReady);
+    EXPECT_EQ(b.queue.stateText(0), kFakeCounts);
 }
 
 TEST(BackgroundCheck, AHangingCheckIsStoppedAtTheLimitAndTheNextRowIsChecked) {
@@ -428,16 +463,21 @@ TEST(SavedReports, RowsNotSavedAreNamedWithTheReason) {
         bool removeLast;  // the last row leaves the queue once the batch has started
         int written;
         const char* unsaved;  // the notice after "<folder> ("
+        bool gone = false;    // the converter found before is no longer there
     };
     const Case cases[] = {
         {"no converter", false, false, 0, "the converter was not found): A, B, C."},
         {"a row gone meanwhile", true, true, 2, "the session left the queue): C."},
+        {"a converter gone since it was found", true, false, 0, "the converter could not be started): A, B, C.", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const QString conv = install_fake_converter(fake_dir());
         ChecksRig b;
         if (c.converter) b.program = conv;
+        if (c.gone) {
+            ASSERT_TRUE(QFile::remove(conv));
+        }
         for (const char* n : {"A", "B", "C"}) b.addRow(make_fake_session(sessions_dir(), QLatin1String(n), "ok"));
         const QString folder = home() + QStringLiteral("/reports");
         QDir(folder).removeRecursively();
