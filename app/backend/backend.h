@@ -1157,6 +1157,19 @@ public:
 signals:
     void saveNoticeChanged();
 
+public:
+    // ---- a Convert that started nothing: why ----
+    // notify convertNoticeChanged
+    Q_PROPERTY(QString convertNotice READ convertNotice NOTIFY convertNoticeChanged)
+public:
+    // Why the last Convert started nothing (no converter found, a media copy still stopping),
+    // as a title line, a blank line and the reason; empty once closed.
+    QString convertNotice() const;
+    Q_INVOKABLE void dismissConvertNotice();
+
+signals:
+    void convertNoticeChanged();
+
 private:
 
     // ---- the data files: damaged or unreadable files, failed saves ----

@@ -12,6 +12,7 @@
 
 void Backend::wireRuns() {
     connect(runs_, &Runs::convertChanged, this, &Backend::convertChanged);
+    connect(runs_, &Runs::convertNoticeChanged, this, &Backend::convertNoticeChanged);
     connect(runs_, &Runs::converterProbed, this, &Backend::converterProbed);
     connect(runs_, &Runs::conversionsFinished, this, &Backend::conversionsFinished);
     connect(runs_, &Runs::problemsFound, this, &Backend::problemsFound);
@@ -40,6 +41,8 @@ bool Backend::converterFound() const { return runs_->converterFound(); }
 QStringList Backend::missingFlags() const { return runs_->missingFlags(); }
 
 void Backend::convert() { runs_->convert(); }
+QString Backend::convertNotice() const { return runs_->convertNotice(); }
+void Backend::dismissConvertNotice() { runs_->dismissConvertNotice(); }
 void Backend::togglePause() { runs_->togglePause(); }
 void Backend::cancel() { runs_->cancel(); }
 void Backend::startNext() { runs_->startNext(); }

@@ -48,6 +48,10 @@ public:
     QString progressText() const { return run_.progressText; }
     QString progressSub() const { return run_.progressSub; }
     QString revealTarget() const { return run_.revealTarget; }
+    // Why the last Convert asked for started nothing, for a notice the user closes: a title
+    // line, a blank line and the reason. Empty once closed, and while nothing was refused.
+    QString convertNotice() const { return convertNotice_; }
+    void dismissConvertNotice();
     QString etaText() const;
     int lastRunMade() const { return facts_.converted; }
 
@@ -124,6 +128,7 @@ public:
 
 signals:
     void convertChanged();
+    void convertNoticeChanged();
     void converterProbed();
     void conversionsFinished();
     void problemsFound(int count);
@@ -133,6 +138,11 @@ signals:
     void selectionChanged();
 
 private:
+    // A Convert that starts nothing for `why`: the run's line keeps the words, and the notice
+    // tells them, as the run's line shows only while a run goes on.
+    void refuseConvert(const QString& why);
+    QString convertNotice_;
+
     // runs_start.cpp: handing rows to the relay and taking in what it tells.
     void handRows();
     void takeRelayEvents();

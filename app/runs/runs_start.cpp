@@ -40,15 +40,29 @@ QString failed_text(int failed) { return QStringLiteral("%1 failed").arg(failed)
 
 }  // namespace
 
+void Runs::refuseConvert(const QString& why) {
+    run_.progressText = why;
+    emit convertChanged();
+    const QString notice = QStringLiteral("Not converted\n\n") + why;
+    if (notice == convertNotice_) return;
+    convertNotice_ = notice;
+    emit convertNoticeChanged();
+}
+
+void Runs::dismissConvertNotice() {
+    if (convertNotice_.isEmpty()) return;
+    convertNotice_.clear();
+    emit convertNoticeChanged();
+}
+
 void Runs::convert() {
     if (lock_.converting()) return;
     // A cancelled run's media copy may still be stopping; a new run waits for it.
     if (run_.cancelling) return;
     if (copy_.thread && copy_.thread->isRunning()) {
         // A copy whose drive stopped answering has not ended yet: its thread still reads.
-        run_.progressText = QStringLiteral("The last media copy is still waiting for its drive. Try again "
-                                           "once the drive answers.");
-        emit convertChanged();
+        refuseConvert(QStringLiteral("The last media copy is still waiting for its drive. Try again "
+                                     "once the drive answers."));
         return;
     }
     if (doc().checked_count() == 0) return;
@@ -57,9 +71,8 @@ void Runs::convert() {
 
     conv_.exe = converterPath();
     if (conv_.exe.isEmpty()) {
-        run_.progressText = QString::fromUtf8(kNoConverter);
         run_.progressSub.clear();
-        emit convertChanged();
+        refuseConvert(QString::fromUtf8(kNoConverter));
         return;
     }
 

@@ -230,12 +230,31 @@ TEST(ConverterSearch, NoConverterSaysSoAndStartsNothing) {
     Runs& b = rig.runs;
     b.setProgramDirForTest(home() + QStringLiteral("/empty"));
     rig.queue.add(make_fake_session(sessions_dir(), QStringLiteral("A"), QStringLiteral("ok")));
+    QSignalSpy told(&b, &Runs::convertNoticeChanged);
     b.convert();
     EXPECT_FALSE(b.converting());
-    EXPECT_EQ(b.progressText(),
-              QStringLiteral("No converter found. Put sesquin beside this program, or set "
-                             "converter.path in vantrel.cfg."));
+    const QString why = QStringLiteral("No converter found. Put sesquin beside this program, or set "
+                                       "converter.path in vantrel.cfg.");
+    EXPECT_EQ(b.progressText(), why);
     EXPECT_EQ(rig.queue.doc.rows.size(), 1u);
+    // The run's line shows only during a run: the user is told in a notice, which a second
+    // Convert after it was closed tells again.
+    EXPECT_EQ(b.convertNotice(), QStringLiteral("Not converted\n\n") + why);
+    EXPECT_EQ(told.count(), 1);
+    b.dismissConvertNotice();
+    EXPECT_EQ(b.convertNotice(), QString());
+    b.convert();
+    EXPECT_EQ(b.convertNotice(), QStringLiteral("Not converted\n\n") + why);
+    EXPECT_EQ(told.count(), 3);
+
+    // Once there is a converter, Convert runs and tells no refusal.
+    b.dismissConvertNotice();
+    rig.setConverter(install_fake_converter(fake_dir()));
+    b.convert();
+    EXPECT_TRUE(b.converting());
+    EXPECT_TRUE(wait_until([&] { return !b.converting(); }));
+    EXPECT_EQ(b.convertNotice(), QString());
+    EXPECT_TRUE(rig.queue.doc.rows.empty());
 }
 
 TEST(ConverterProbe, RunsAgainOnlyWhenTheFileChanges) {

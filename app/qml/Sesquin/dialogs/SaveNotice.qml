@@ -4,14 +4,18 @@ import QtQuick.Layouts
 import Sesquin
 
 // Why a report the user asked to save was not saved, or that reports saved into a folder took
-// numbered names: shown when the backend says so, until OK. A notice may start with its own
-// title line and a blank line; without one the title is "Not saved".
+// numbered names (`channel` "save"); why a Convert started nothing (`channel` "convert"): shown
+// when the backend says so, until OK. A notice may start with its own title line and a blank
+// line; without one the title is "Not saved".
 Popup {
     id: dialog
     PopupCount { popup: dialog }
-    objectName: "saveNotice"
+    property string channel: "save"
+    objectName: channel === "convert" ? "convertNotice" : "saveNotice"
 
-    readonly property string noticeText: backend && backend.saveNotice ? backend.saveNotice : ""
+    readonly property string noticeText: !backend ? ""
+        : channel === "convert" ? (backend.convertNotice || "")
+        : (backend.saveNotice || "")
     readonly property int titleEnd: noticeText.indexOf("\n\n")
     readonly property bool ownTitle: titleEnd > 0 && titleEnd < 60
                                      && noticeText.lastIndexOf("\n", titleEnd - 1) < 0
@@ -70,6 +74,15 @@ Popup {
     }
 
     onNoticeTextChanged: if (noticeText !== "" && !opened) open()
-    onClosed: if (backend && backend.dismissSaveNotice) backend.dismissSaveNotice()
+    onClosed: {
+        if (!backend)
+            return
+        if (channel === "convert") {
+            if (backend.dismissConvertNotice)
+                backend.dismissConvertNotice()
+        } else if (backend.dismissSaveNotice) {
+            backend.dismissSaveNotice()
+        }
+    }
     onOpened: contentItem.forceActiveFocus()
 }

@@ -92,6 +92,7 @@ Item {
     readonly property alias dataNoticeDialog: dataNoticeDialog
     readonly property alias saveNoticeDialog: saveNoticeDialog
     readonly property alias openNoticeDialog: openNoticeDialog
+    readonly property alias convertNoticeDialog: convertNoticeDialog
     readonly property alias usageAsk: usageAsk
     readonly property alias crashOfferWait: crashOfferWait
     readonly property alias reopenSettings: reopenSettings
@@ -308,6 +309,18 @@ Item {
     onSaveNoticeDueChanged: {
         if (saveNoticeDue && !saveNoticeDialog.item)
             saveNoticeDialog.get().open()
+    }
+    // A Convert that started nothing: the run's line that holds the reason shows only while a
+    // run goes on, so the reason is told here.
+    OnFirstUse {
+        id: convertNoticeDialog
+        url: Qt.resolvedUrl("../dialogs/SaveNotice.qml")
+        props: ({ channel: "convert" })
+    }
+    readonly property bool convertNoticeDue: !!backend && !!backend.convertNotice
+    onConvertNoticeDueChanged: {
+        if (convertNoticeDue && !convertNoticeDialog.item)
+            convertNoticeDialog.get().open()
     }
     OnFirstUse { id: openNoticeDialog; url: Qt.resolvedUrl("../dialogs/OpenNotice.qml") }
     Connections {

@@ -101,6 +101,14 @@ TestCase {
               first: "1 report could not be saved in /r (full): A.",
               again: function() { mock.saveNotice = "1 report could not be saved in /r (full): B." },
               second: "1 report could not be saved in /r (full): B." },
+            { tag: "a Convert that started nothing", maker: "convertNoticeDialog", body: "saveNoticeBody",
+              title: "Not converted", dismissed: function() { return mock.convertNotice === "" },
+              tell: function() { mock.convertNotice = "Not converted\n\nNo converter found. Put sesquin beside "
+                                 + "this program, or set converter.path in vantrel.cfg." },
+              first: "No converter found. Put sesquin beside this program, or set converter.path in vantrel.cfg.",
+              again: function() { mock.convertNotice = "Not converted\n\nThe last media copy is still waiting "
+                                  + "for its drive. Try again once the drive answers." },
+              second: "The last media copy is still waiting for its drive. Try again once the drive answers." },
             { tag: "a place not opened", maker: "openNoticeDialog", body: "openNoticeBody",
               tell: function() { mock.openRefused("/home/ana/Song") },
               first: "No file manager or program on this computer opened \u201c/home/ana/Song\u201d. "
@@ -121,8 +129,12 @@ TestCase {
         var n = maker.item
         tryCompare(n, "opened", true)
         compare(findChild(n.contentItem, data.body).text, data.first)
+        if (data.title)
+            compare(findChild(n.contentItem, data.body.replace("Body", "Title")).text, data.title)
         mouseClick(findChild(n.contentItem, data.body.replace("Body", "Ok")))
         tryCompare(n, "visible", false)
+        if (data.dismissed)
+            verify(data.dismissed(), "the backend's notice is dismissed with OK")
         data.again()
         tryCompare(n, "opened", true)
         compare(maker.item, n, "the same window, kept")

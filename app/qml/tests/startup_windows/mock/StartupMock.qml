@@ -99,6 +99,8 @@ QtObject {
     // The last usage summary and why it was not sent ("" when it was), as a test sets them.
     property string saveNotice: ""
     function dismissSaveNotice() { saveNotice = "" }
+    property string convertNotice: ""
+    function dismissConvertNotice() { convertNotice = "" }
     property string dataNotice: ""
     function dismissDataNotice() { dataNotice = "" }
     property string lastSummary: ""
