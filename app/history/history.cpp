@@ -809,10 +809,16 @@ void History::redoDelete(const std::vector<Conversion>& after, std::vector<Trash
     std::vector<Conversion> leaving;
     for (const Conversion& c : model_.records())
         if (!staying.contains(conversionKey(c))) leaving.push_back(c);
-    std::vector<int> owner(trashed.size(), -1);
+    // The moved items of each leaving conversion (the first that names the item), in the order
+    // they were moved.
+    std::vector<std::vector<std::size_t>> items(leaving.size());
+    std::vector<bool> owned(trashed.size(), false);
     for (std::size_t i = 0; i < trashed.size(); ++i)
-        for (std::size_t j = 0; j < leaving.size() && owner[i] < 0; ++j)
-            if (!item_word(leaving[j], trashed[i].path).isEmpty()) owner[i] = int(j);
+        for (std::size_t j = 0; j < leaving.size() && !owned[i]; ++j)
+            if (!item_word(leaving[j], trashed[i].path).isEmpty()) {
+                items[j].push_back(i);
+                owned[i] = true;
+            }
 
     // What came back goes to the trash again, each item keeping its new place for a later undo;
     // what never came back is in the trash still and stays as it is.
@@ -820,19 +826,19 @@ void History::redoDelete(const std::vector<Conversion>& after, std::vector<Trash
     QSet<QString> kept;
     for (std::size_t i = 0; i < trashed.size(); ++i) {
         // An item no leaving conversion names: sent again on its own.
-        if (owner[i] >= 0 || !trashed[i].trashPath.isEmpty()) continue;
+        if (owned[i] || !trashed[i].trashPath.isEmpty()) continue;
         TrashedFile record;
         if (moveToTrash(trashed[i].path, record).outcome == trash_platform::Outcome::Moved) trashed[i] = record;
     }
     for (std::size_t j = 0; j < leaving.size(); ++j) {
         QStringList paths;
-        for (std::size_t i = 0; i < trashed.size(); ++i)
-            if (owner[i] == int(j) && trashed[i].trashPath.isEmpty()) paths << trashed[i].path;
+        for (const std::size_t i : items[j])
+            if (trashed[i].trashPath.isEmpty()) paths << trashed[i].path;
         std::vector<TrashedFile> moved;
         if (!trash_conversion(*this, leaving[j], paths, moved, outcome)) kept.insert(conversionKey(leaving[j]));
         for (const TrashedFile& m : moved)
-            for (std::size_t i = 0; i < trashed.size(); ++i)
-                if (owner[i] == int(j) && trashed[i].path == m.path) trashed[i] = m;
+            for (const std::size_t i : items[j])
+                if (trashed[i].path == m.path) trashed[i] = m;
     }
 
     if (kept.isEmpty()) {
@@ -860,8 +866,7 @@ trash_platform::Move History::moveToTrash(const QString& path, TrashedFile& reco
     trash_platform::Move m;
     m.outcome = trash_platform::Outcome::Missing;
     if (path.isEmpty()) return m;
-    const QString absolute =
-        QDir::cleanPath(QFileInfo(QDir::fromNativeSeparators(path)).absoluteFilePath());
+    const QString absolute = clean_path(path);
     const QFileInfo fi(absolute);
     if (!fi.exists() && !fi.isSymLink()) return m;
     m = trashMover_ ? trashMover_(absolute) : trash_platform::move_to_trash(absolute);

@@ -222,8 +222,8 @@ void print_mixer_and_routing(const Run& run, const ConsoleSummaryFacts& facts, c
             "      %d plug-in(s) after the fader. The project could not be rewritten\n"
             "      with the track that keeps that order, so REAPER runs those\n"
             "      plug-ins before the fader: a plug-in that reacts to level is fed\n"
-            "      a different level than in Pro Tools. Convert again with room on\n"
-            "      the drive.\n",
+            "      a different level than in Pro Tools. Check the drive's free room\n"
+            "      and the project's folder, then convert again.\n",
             stats.master_volume_automated ? "is automated" : "is away from 0 dB",
             stats.master_inserts_written);
 

@@ -207,7 +207,8 @@ void append_counts_and_switches(const Run& run, const ReportFacts& facts) {
     if (stats.master_track_not_written)
         report_append("master fader \"%s\": its plug-ins run BEFORE its level in REAPER, not\n"
                       "after as in Pro Tools; the project could not be rewritten with the\n"
-                      "track that keeps that order. Convert again with room on the drive\n",
+                      "track that keeps that order. Check the drive's free room and the\n"
+                      "project's folder, then convert again\n",
                       stats.master_fader_name.c_str());
 }
 
