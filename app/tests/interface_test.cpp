@@ -109,6 +109,9 @@ const NotifyGroup kGroups[] = {
     {"saveNoticeChanged",
          "saveNotice ",
          ""},
+    {"convertNoticeChanged",
+         "convertNotice ",
+         ""},
 };
 
 const char* const kConstant =
@@ -145,17 +148,18 @@ TEST(BackendInterface, CountsEachKindOfMember) {
         default: break;
         }
     }
-    EXPECT_EQ(signals_, 56);  // with sessionsRefused, pickerRefused, handedOverShown, dataNoticeChanged,
-                              // userInput, saveNoticeChanged, openRefused, desktopDarkChanged and
-                              // pickerGaveNoFolder
+    EXPECT_EQ(signals_, 57);  // with sessionsRefused, pickerRefused, handedOverShown, dataNoticeChanged,
+                              // userInput, saveNoticeChanged, openRefused, desktopDarkChanged,
+                              // pickerGaveNoFolder and convertNoticeChanged
     EXPECT_EQ(slots_, 214);  // with rowSerial and rowOfSerial, saveBeforeQuit, openInReaper and
                              // watchUserInput
-    EXPECT_EQ(invokables, 75);  // with rowBaseName, rowProjectNameFor, chooseDestFolder, pickerReady,
+    EXPECT_EQ(invokables, 76);  // with rowBaseName, rowProjectNameFor, chooseDestFolder, pickerReady,
                                 // dismissDataNotice, filesPickerReady, setDialogColours,
                                 // dismissSaveNotice, problemMailOpened, problemFilesNotCopied,
-                                // lastUsageNotSent, licenseFiles and reportEmptyPick
-    EXPECT_EQ(meta().propertyCount() - meta().propertyOffset(), 149);  // with libraryCapped, saveNotice
-                                                                        // and desktopDark
+                                // lastUsageNotSent, licenseFiles, reportEmptyPick and
+                                // dismissConvertNotice
+    EXPECT_EQ(meta().propertyCount() - meta().propertyOffset(), 150);  // with libraryCapped, saveNotice,
+                                                                        // desktopDark and convertNotice
 }
 
 TEST(BackendInterface, OnlyMoveQueueCurrentHasADefaultArgumentForm) {
@@ -173,7 +177,7 @@ TEST(BackendInterface, EveryPropertyHasTheNotifySignalOfItsGroup) {
         for (const std::string& n : words(g.read_write)) expected[n] = {g.signal, true};
     }
     const std::set<std::string> constant = words(kConstant);
-    EXPECT_EQ(expected.size(), 131u);
+    EXPECT_EQ(expected.size(), 132u);
     EXPECT_EQ(constant.size(), 18u);
 
     int constants = 0, read_only = 0, read_write = 0;
@@ -197,7 +201,7 @@ TEST(BackendInterface, EveryPropertyHasTheNotifySignalOfItsGroup) {
         (p.isWritable() ? read_write : read_only) += 1;
     }
     EXPECT_EQ(constants, 18);
-    EXPECT_EQ(read_only, 80);
+    EXPECT_EQ(read_only, 81);
     EXPECT_EQ(read_write, 51);
 }
 
