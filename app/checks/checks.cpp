@@ -411,14 +411,16 @@ void Checks::onCheckDone() {
         settleChecked(row, read ? Settle::fromCache : Settle::noReport);
         // A converter that could not be started says so; a check that was refused says why, in
         // the converter's words.
-        if (!read && !started && is_state(queue_.doc().rows[std::size_t(row)], vadodo::RowState::attention)) {
-            queue_.setRowNote(row, kConverterNotStarted);
-        } else if (!read && is_state(queue_.doc().rows[std::size_t(row)], vadodo::RowState::attention)) {
-            const FailureReason why =
-                failure_reason(console, vadodo::read_converter_output(console).error);
-            const bool said = why.asksForReport || why.text.startsWith(QLatin1String("Not converted: ")) ||
-                              why.text.startsWith(QLatin1String("Could not "));
-            if (said && !why.text.isEmpty()) queue_.setRowNote(row, u(why.text));
+        if (!read && is_state(queue_.doc().rows[std::size_t(row)], vadodo::RowState::attention)) {
+            if (!started) {
+                queue_.setRowNote(row, kConverterNotStarted);
+            } else {
+                const FailureReason why =
+                    failure_reason(console, vadodo::read_converter_output(console).error);
+                const bool said = why.asksForReport || why.text.startsWith(QLatin1String("Not converted: ")) ||
+                                  why.text.startsWith(QLatin1String("Could not "));
+                if (said && !why.text.isEmpty()) queue_.setRowNote(row, u(why.text));
+            }
         }
     }
 
