@@ -256,11 +256,7 @@ QString RunHostHost::bytesText(qint64 bytes) const { return bytes_text(bytes); }
 
 // ---- what the background checks read ----
 
-QString ChecksHostHost::checkProgram() {
-    Runs& runs = *o.owners.runs;
-    if (runs.converter().exe.isEmpty()) runs.converter().exe = runs.converterPath();
-    return runs.converter().exe;
-}
+QString ChecksHostHost::checkProgram() { return o.owners.runs->checkProgram(); }
 std::string ChecksHostHost::checkProgramHelp() {
     o.owners.runs->probeConverter();
     return o.owners.runs->converter().help;

@@ -137,6 +137,11 @@ QString Runs::converterPath() const {
     return {};
 }
 
+QString Runs::checkProgram() {
+    if (!lock_.converting()) conv_.exe = converterPath();
+    return conv_.exe;
+}
+
 void Runs::probeConverter() {
     if (conv_.exe.isEmpty()) conv_.exe = converterPath();
     auto announce = [this] {

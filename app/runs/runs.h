@@ -63,7 +63,10 @@ public:
     QStringList missingFlags();
     // Looks the converter up again when its file changed (its help and build number).
     void probeConverter();
-    ConverterFacts& converter() { return conv_; }
+    // The converter a background check or a report starts: searched again while no run goes
+    // on, so one moved, replaced or put in place since the last search is the one started; a
+    // run keeps the one it started with. "" when there is none.
+    QString checkProgram();
     const ConverterFacts& converter() const { return conv_; }
 
     // ---- starting, pausing, stopping ----

@@ -181,6 +181,13 @@ TEST(Composition, HostsAnswerFromTheOwnersAndHandTheRestOn) {
         {"checks stop", [&] { h.run.stopChecksForRun(); return std::to_string(c.owners.checks->pending()); }, "0"},
         {"journal read", [&] { std::string t; h.run.readDataFile("journal", 10, t); return c.files.log.back(); },
          "read journal"},
+        {"checks' converter",
+         [&] {
+             const QString conv = vantrel_test::install_fake_converter(vantrel_test::home() + QStringLiteral("/conv"));
+             c.owners.settings->config().set("converter.path", conv.toStdString());
+             return (h.checks.checkProgram() == conv) ? std::string("the runs' search") : conv.toStdString();
+         },
+         "the runs' search"},
     };
     for (const Case& k : handed) EXPECT_EQ(k.ask(), k.want) << k.what;
 

@@ -225,6 +225,34 @@ TEST(ConverterSearch, SettingThenBesideTheProgramSkippingItself) {
     EXPECT_TRUE(b.converterFound());
 }
 
+// The checks start the converter the search finds now, not the one it found first: one
+// moved or put in place since is the one a check starts. A run keeps the one it started with.
+TEST(ConverterSearch, TheChecksStartTheConverterWhereItIsNow) {
+    Rig rig;
+    Runs& b = rig.runs;
+    const QString beside = home() + QStringLiteral("/bin");
+    QDir().mkpath(beside);
+    b.setProgramDirForTest(beside);
+    EXPECT_EQ(b.checkProgram(), QString());
+
+    const QString first = install_fake_converter(fake_dir());
+    rig.setConverter(first);
+    EXPECT_EQ(b.checkProgram(), first);
+
+    // The set converter is deleted and one is put beside the program.
+    ASSERT_TRUE(QFile::remove(first));
+    const QString put = install_fake_converter(beside);
+    EXPECT_EQ(b.checkProgram(), put);
+
+    // A run that started with one converter keeps it while it goes on.
+    const QString other = install_fake_converter(home() + QStringLiteral("/other"));
+    rig.setConverter(other);
+    rig.lock.setConverting(true);
+    EXPECT_EQ(b.checkProgram(), put);
+    rig.lock.setConverting(false);
+    EXPECT_EQ(b.checkProgram(), other);
+}
+
 TEST(ConverterSearch, NoConverterSaysSoAndStartsNothing) {
     Rig rig;
     Runs& b = rig.runs;
