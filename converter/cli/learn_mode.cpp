@@ -1,12 +1,16 @@
 #include "cli/learn_mode.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "util/console.h"
 #include "model/options.h"
 #include "phases/text_file_output.h"
 #include "platform/platform.h"
+#include "plugins/catalog.h"
+#include "plugins/plugin_tables.h"
 #include "util/base64.h"
 
 uint32_t read_u32le_checked(uint64_t size, const std::string& bytes, uint64_t offset) {
@@ -142,6 +146,47 @@ PinLayout read_pins(const std::string& header) {
     return pins;
 }
 
+// "2", "2 and 5", "2, 5 and 7".
+std::string line_list(const std::vector<int>& numbers) {
+    std::string text;
+    for (size_t i = 0; i < numbers.size(); ++i) {
+        if (i > 0) text += i + 1 == numbers.size() ? " and " : ", ";
+        text += std::to_string(numbers[i]);
+    }
+    return text;
+}
+
+// Says what conversions will use for the signature now that its line is line `new_line` of the
+// table: the new line, or the built-in entry or the earlier lines that come before it. True
+// when the new line is the one used.
+bool say_what_is_used(const std::string& table, const std::string& sign, int new_line) {
+    if (!plugin_catalog_built()) init_plugin_catalog();
+    if (const CatalogRecord* builtin = find_builtin_build_record(sign)) {
+        say("  sesquin already knows %s as %s: conversions use that built-in\n  entry, not this "
+            "new line, which can be removed.\n",
+            sign.c_str(), builtin->display_name && *builtin->display_name ? builtin->display_name
+                                                                          : builtin->key);
+        return false;
+    }
+    std::vector<LearnedLine> lines;
+    std::vector<int> earlier;
+    if (read_learned_lines(table, lines))
+        for (const LearnedLine& line : lines)
+            if (line.row.code == sign && line.number < new_line &&
+                (earlier.empty() || earlier.back() != line.number))
+                earlier.push_back(line.number);
+    if (earlier.empty()) return true;
+    if (earlier.size() == 1)
+        say("  Line %d of the table already holds %s, and conversions use that\n  line, not this "
+            "new one. Remove that line and this one is used.\n",
+            earlier.front(), sign.c_str());
+    else
+        say("  Lines %s of the table already hold %s, and conversions use the\n  first of them, "
+            "not this new one. Remove those lines and this one is\n  used.\n",
+            line_list(earlier).c_str(), sign.c_str());
+    return false;
+}
+
 }  // namespace
 
 int run_learn_mode(const std::string& chain_path, const std::string& aax_sign,
@@ -208,6 +253,7 @@ int run_learn_mode(const std::string& chain_path, const std::string& aax_sign,
     // A table whose last line has no line break (edited by hand) gets one first: the new line
     // never joins the earlier one, which would lose both.
     if (!text.empty() && text.back() != '\n') text += '\n';
+    const int new_line = 1 + static_cast<int>(std::count(text.begin(), text.end(), '\n'));
     char numbers[64];
     std::snprintf(numbers, sizeof numbers, " | %u | %u | %u", pins.in, pins.out, pins.tail);
     text += aax_sign + " | " + chain.display + " | " + chain.file + " | " + chain.ident + numbers +
@@ -218,6 +264,7 @@ int run_learn_mode(const std::string& chain_path, const std::string& aax_sign,
         return 1;
     }
     say("\n  appended to %s\n", table.c_str());
+    if (!say_what_is_used(table, aax_sign, new_line)) return 0;
     say("  The IDENTITY is now known: this plug-in will be inserted in the\n  right slot, in the "
         "right order, with its bypass state.\n");
     if (writable_state)

@@ -119,15 +119,20 @@ std::string plugin_key(const PluginRecord& record) {
 
 void plugin_key(std::string& key, const PluginRecord& record) { key = plugin_key(record); }
 
+const CatalogRecord* find_builtin_build_record(const std::string& key) {
+    if (!builtin_catalog[0].key) return nullptr;
+    for (const CatalogRecord* row = builtin_catalog; row->key; ++row)
+        if (has_text(row->ident) && serves(row->key, key)) return row;
+    return nullptr;
+}
+
 const CatalogRecord* find_catalog_record(const Run& run, const std::string& key) {
     for (const CatalogRecord& row : run.plugins.catalog_run_rows)
         if (serves(row.key, key)) return &row;
-    const bool built = builtin_catalog[0].key != nullptr;
-    if (built)
-        for (const CatalogRecord* row = builtin_catalog; row->key; ++row)
-            if (has_text(row->ident) && serves(row->key, key)) return row;
+    if (const CatalogRecord* row = find_builtin_build_record(key)) return row;
     for (const CatalogRecord& row : run.plugins.catalog_learned_rows)
         if (serves(row.key, key)) return &row;
+    const bool built = builtin_catalog[0].key != nullptr;
     if (built)
         for (const CatalogRecord* row = builtin_catalog; row->key; ++row)
             if (serves(row->key, key)) return row;

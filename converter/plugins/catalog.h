@@ -54,6 +54,9 @@ void plugin_key(std::string& key, const PluginRecord& record);
 // The catalogue row serving `key` (a row serves a key it is a prefix of), or null. Passes:
 // run-time rows, built-in rows that name a build, learned rows, then any built-in row.
 const CatalogRecord* find_catalog_record(const Run& run, const std::string& key);
+// The built-in row that names a build and serves `key`, or null: it comes before every learned
+// row, so a learned line for such a key is never the one used.
+const CatalogRecord* find_builtin_build_record(const std::string& key);
 
 // The maker code is one of Avid's ("Digi", "AVID", "Avid", "BFD ", "TrLn").
 bool is_avid_maker(const PluginRecord& record);

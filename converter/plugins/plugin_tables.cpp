@@ -83,40 +83,55 @@ bool all_digits(const std::string& text) {
 
 }  // namespace
 
-int load_learned_plugins(Run& run, const std::string& program_path) {
-    std::FILE* f = open_for_reading(plugins_txt_path(program_path));
-    if (!f) return 0;
-    const size_t first_new = run.plugins.learned_rows.size();
-    int count = 0;
+bool read_learned_lines(const std::string& path, std::vector<LearnedLine>& lines) {
+    lines.clear();
+    std::FILE* f = open_for_reading(path);
+    if (!f) return false;
+    int number = 1;
     char buffer[4096];
     while (std::fgets(buffer, sizeof buffer, f)) {
+        // A line longer than the buffer comes in pieces, each read as a line of its own; the
+        // pieces share the line's number.
+        const size_t length = std::strlen(buffer);
+        const int this_number = number;
+        if (length > 0 && buffer[length - 1] == '\n') ++number;
         trim_line_end(buffer);
         if (buffer[0] == '\0' || buffer[0] == '#') continue;
         const std::vector<std::string> fields = split_bars(buffer);
         if (fields.size() < 4 || fields[0].size() < 8 || fields[3].empty()) continue;
-        LearnedPluginRow row;
+        LearnedLine line;
+        line.number = this_number;
+        LearnedPluginRow& row = line.row;
         row.code = fields[0].substr(0, 8);
         row.display_name = fields[1].empty() ? row.code : fields[1];
         row.fx_name = fields[1];
         row.file_name = fields[2];
         row.ident = fields[3];
         if (fields.size() >= 8) row.preset_text = fields[7];
-        LearnedPins pins;
-        pins.pins_in = field_number(fields, 4, 2);
-        pins.pins_out = field_number(fields, 5, 2);
-        pins.tail_word = field_number(fields, 6, 0);
-        run.plugins.learned_rows.push_back(std::move(row));
-        run.plugins.learned_pins.push_back(pins);
-        ++count;
+        line.pins.pins_in = field_number(fields, 4, 2);
+        line.pins.pins_out = field_number(fields, 5, 2);
+        line.pins.tail_word = field_number(fields, 6, 0);
+        lines.push_back(std::move(line));
     }
     std::fclose(f);
+    return true;
+}
+
+int load_learned_plugins(Run& run, const std::string& program_path) {
+    std::vector<LearnedLine> lines;
+    if (!read_learned_lines(plugins_txt_path(program_path), lines)) return 0;
+    PluginTables& tables = run.plugins;
+    const size_t first_new = tables.learned_rows.size();
+    for (LearnedLine& line : lines) {
+        tables.learned_rows.push_back(std::move(line.row));
+        tables.learned_pins.push_back(line.pins);
+    }
     // The rows live in a deque, so the texts the records point at stay where they are while
     // later rows are appended.
-    PluginTables& tables = run.plugins;
     for (size_t i = first_new; i < tables.learned_rows.size() && i < tables.learned_pins.size(); ++i)
         tables.catalog_learned_rows.push_back(
             learned_record(tables.learned_rows[i], tables.learned_pins[i]));
-    return count;
+    return static_cast<int>(lines.size());
 }
 
 int load_param_table(Run& run, const std::string& path) {

@@ -12,6 +12,18 @@
 
 struct Run;
 
+// One line of sesquin-plugins.txt that conversions take, with its line number in the file.
+struct LearnedLine {
+    int number = 0;  // from 1
+    LearnedPluginRow row;
+    LearnedPins pins;
+};
+
+// The lines of the learned-plug-in table at `path` that conversions take, in table order.
+// Skipped: blank lines, lines that begin with '#', and lines with fewer than four fields, a
+// first field shorter than 8 characters or an empty fourth field. False when it does not open.
+bool read_learned_lines(const std::string& path, std::vector<LearnedLine>& lines);
+
 // Reads sesquin-plugins.txt beside the program into the run's learned rows, their pins and
 // their catalogue rows; returns the number of lines accepted (0 when the file does not open).
 int load_learned_plugins(Run& run, const std::string& program_path);

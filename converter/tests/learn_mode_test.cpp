@@ -5,6 +5,7 @@
 #include <csignal>
 
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -12,6 +13,9 @@
 #include <vector>
 
 #include "cli/learn_mode.h"
+#include "model/run.h"
+#include "plugins/catalog.h"
+#include "plugins/plugin_tables.h"
 #include "support/byte_text.h"
 #include "support/console_capture.h"
 #include "support/test_paths.h"
@@ -228,6 +232,81 @@ TEST_F(LearnMode, AnEarlierLastLineWithoutALineBreakKeepsItsOwnLine) {
         ASSERT_EQ(learn(path), 0);
         EXPECT_EQ(table(), earlier + "\nFabFPQ3a | VST3: Pro-Q 3 (FabFilter) | Pro-Q 3.vst3 | "
                                      "1234{ABCDEF} | 2 | 2 | 7 | Default Setting\n");
+    }
+}
+
+TEST_F(LearnMode, SaysWhenAnEarlierLineOrABuiltInEntryIsTheOneUsed) {
+    const std::string known =
+        "  The IDENTITY is now known: this plug-in will be inserted in the\n"
+        "  right slot, in the right order, with its bypass state.\n"
+        "  Its REAPER state uses a container this build can write, so its\n"
+        "  Pro Tools SETTINGS will transfer too, not just the identity.\n";
+    const std::string old_line = "FabFPQ3a | VST3: Old (FabFilter) | Old.vst3 | 9{OLD} | 2 | 2 | 0";
+    const struct {
+        const char* what;
+        const char* sign;
+        std::string earlier;  // the table before; empty: there is none
+        std::string said;     // what follows the "appended to" line
+        bool new_line_used;
+    } cases[] = {
+        {"a first learn", "FabFPQ3a", "", known, true},
+        // Line numbers count every line: comments, blank ones, and one longer than the
+        // table's reading buffer once.
+        {"a re-learn, after other lines", "FabFPQ3a",
+         "# mine\n\nAbcd1234 | " + std::string(5000, 'x') + " | A.vst3 | 1{2}\n" + old_line + "\n",
+         "  Line 4 of the table already holds FabFPQ3a, and conversions use that\n"
+         "  line, not this new one. Remove that line and this one is used.\n",
+         false},
+        {"a re-learn of a line without a line break", "FabFPQ3a", old_line,
+         "  Line 1 of the table already holds FabFPQ3a, and conversions use that\n"
+         "  line, not this new one. Remove that line and this one is used.\n",
+         false},
+        {"an earlier line whose first field goes on", "FabFPQ3a",
+         "FabFPQ3aXYZ | VST3: Old (FabFilter) | Old.vst3 | 9{OLD}\n",
+         "  Line 1 of the table already holds FabFPQ3a, and conversions use that\n"
+         "  line, not this new one. Remove that line and this one is used.\n",
+         false},
+        {"two earlier lines", "FabFPQ3a",
+         old_line + "\nAbcd1234 | VST3: A | A.vst3 | 1{2}\n" + old_line + "\n",
+         "  Lines 1 and 3 of the table already hold FabFPQ3a, and conversions use the\n"
+         "  first of them, not this new one. Remove those lines and this one is\n  used.\n",
+         false},
+        {"an earlier line for another signature", "FabFPQ3a",
+         "FabFPQ3b | VST3: Old (FabFilter) | Old.vst3 | 9{OLD}\n", known, true},
+        {"an earlier line commented out", "FabFPQ3a", "#" + old_line + "\n", known, true},
+        {"an earlier line of three fields", "FabFPQ3a",
+         "FabFPQ3a | VST3: Old (FabFilter) | Old.vst3\n", known, true},
+        {"an earlier line with a blank identifier", "FabFPQ3a",
+         "FabFPQ3a | VST3: Old (FabFilter) | Old.vst3 |   \n", known, true},
+        {"a built-in plug-in", "NiInNi$D", "",
+         "  sesquin already knows NiInNi$D as Kontakt: conversions use that built-in\n"
+         "  entry, not this new line, which can be removed.\n",
+         false},
+    };
+    const std::string path = write_chain(chain(vst_state(0xFEED5EEF, 2, 2, 8, 7, fabfilter_state())));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(dir_.file("sesquin-plugins.txt"));
+        if (!c.earlier.empty())
+            std::ofstream(dir_.file("sesquin-plugins.txt"), std::ios::binary) << c.earlier;
+        ASSERT_EQ(learn(path, c.sign), 0);
+        const std::string appended = "\n  appended to " + dir_.file("sesquin-plugins.txt") + "\n";
+        const size_t at = console_.text().find(appended);
+        ASSERT_NE(at, std::string::npos) << console_.text();
+        EXPECT_EQ(console_.text().substr(at + appended.size()), c.said);
+        // The line is appended either way, after every earlier line.
+        std::string before = c.earlier;
+        if (!before.empty() && before.back() != '\n') before += '\n';
+        EXPECT_EQ(table(), before + c.sign +
+                               " | VST3: Pro-Q 3 (FabFilter) | Pro-Q 3.vst3 | 1234{ABCDEF} | 2 | "
+                               "2 | 7 | Default Setting\n");
+        // What the console says is what the next conversion does.
+        ::Run run;
+        init_plugin_catalog();
+        load_learned_plugins(run, program_);
+        const CatalogRecord* used = find_catalog_record(run, c.sign);
+        ASSERT_NE(used, nullptr);
+        EXPECT_EQ(std::strcmp(used->ident, "1234{ABCDEF}") == 0, c.new_line_used);
     }
 }
 
