@@ -110,7 +110,7 @@ TEST(HeldFolder, APlantedLevelIsNeverEnteredAndAPlainOneWritesAsEver) {
         {"a link to another folder", "link", 1, "is a symbolic link. Nothing is written through a link."},
         {"another user's folder in a folder others can write", "foreign", 1,
          "belongs to another user, in a folder others can write. Nothing is written in it."},
-        {"a file under the folder's name", "file", 1, "(no such folder; nothing was written)"},
+        {"a file under the folder's name", "file", 1, "/Song\" is not a folder; nothing was written)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

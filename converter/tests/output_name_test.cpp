@@ -244,17 +244,34 @@ TEST(OutputName, ANameIsTakenByCreatingIt) {
     EXPECT_EQ(result, CreateResult::failed);
 }
 
+// The reason names what is really in the way: a folder that is not there, or a file where a
+// folder of the path should be.
 TEST(OutputName, AFolderThatCannotBeWrittenInFailsTheRun) {
-    TempDir dir;
-    const std::string session = dir.file("Song.ptx");
-    put_session(session);
-    const std::string out = dir.file("no/such/folder/Song.rpp");
-    Outcome run = convert(session, out);
-    EXPECT_EQ(run.rc, 1);
-    EXPECT_TRUE(ends_with(run.console, "\nCould not write " + out +
-                                           " (no such folder; no file was left under that name)\n"))
-        << run.console;
-    EXPECT_EQ(run.console.find("Read:"), std::string::npos);  // no summary after the failure
+    struct Case {
+        const char* what;
+        const char* out;  // under the test's folder
+        const char* why;
+    };
+    const Case cases[] = {
+        {"no such folder", "no/such/folder/Song.rpp", "no such folder"},
+        {"a file where the project's folder should be", "Song/Song.rpp",
+         "part of its path is a file, not a folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const std::string session = dir.file("Song.ptx");
+        put_session(session);
+        write_text(dir.file("Song"), "f");
+        const std::string out = dir.file(c.out);
+        Outcome run = convert(session, out);
+        EXPECT_EQ(run.rc, 1);
+        EXPECT_TRUE(ends_with(run.console, "\nCould not write " + out + " (" + c.why +
+                                               "; no file was left under that name)\n"))
+            << run.console;
+        EXPECT_EQ(run.console.find("Read:"), std::string::npos);  // no summary after the failure
+        EXPECT_EQ(read_text(dir.file("Song")), "f");
+    }
 }
 
 TEST(OutputName, APartialProjectLeavesNothingBehind) {

@@ -16,8 +16,9 @@ std::string file_error_text(int error_number) {
     case EACCES:
     case EPERM: return "permission denied";
     case EROFS: return "the drive is read-only";
-    case ENOENT:
-    case ENOTDIR: return "no such folder";
+    case ENOENT: return "no such folder";
+    // A file (or a device) stands where a folder of the path should be.
+    case ENOTDIR: return "part of its path is a file, not a folder";
     case EIDRM: return "its temporary file was removed while it was written";
     case EFBIG: return "file too large";
     case EISDIR: return "it is a folder";
@@ -51,7 +52,7 @@ std::string folder_refusal_text(const FolderHold& hold, const std::string& proje
         refused = "the folder " + at + " was moved or replaced while this run wrote into it.";
         why = "its folder was moved or replaced";
         break;
-    case FolderRefusal::not_folder: why = file_error_text(ENOTDIR); break;
+    case FolderRefusal::not_folder: why = at + " is not a folder"; break;
     case FolderRefusal::unopened: why = file_error_text(hold.error); break;
     case FolderRefusal::none: break;
     }
