@@ -243,22 +243,39 @@ void Checks::checkQueueAgain() {
     stopCheck();
     work_.reports.previewCache.clear();
     // Every stamp goes; the rows between pending and a verdict lose their verdicts and wait.
+    // A failed row keeps its failure, unless it failed on a folder found write-protected: that
+    // folder may have been made writable since, so it waits too and is tested again at once
+    // (one still write-protected fails again with the same words).
     SessionQueue::Batch batch(queue_);
     std::vector<SessionQueue::RowVerdict> dropped;
     dropped.reserve(queue_.queue().rows.size());
     std::vector<int> again;
+    bool retest = false;
     for (std::size_t i = 0; i < queue_.queue().rows.size(); ++i) {
         const vadodo::QueueRow& r = queue_.queue().rows[i];
         if (r.provisional) continue;
         reports_.forget(r.path);
-        if (r.state >= int(vadodo::RowState::pending) && r.state <= int(vadodo::RowState::attention)) {
+        const bool writeProtected = r.state == int(vadodo::RowState::failed) &&
+                                    !writeProtectedFolder(QString::fromStdString(r.note)).isEmpty();
+        if ((r.state >= int(vadodo::RowState::pending) && r.state <= int(vadodo::RowState::attention)) ||
+            writeProtected) {
             dropped.push_back({int(i), {vadodo::RowState::checking, {}, 0, 0}});
             again.push_back(int(i));
+            retest = retest || writeProtected;
         } else if (r.session_size != 0 || r.session_mtime != 0) {
             dropped.push_back({int(i), {vadodo::RowState(r.state), r.note, 0, 0}});
         }
     }
     queue_.setVerdicts(dropped);
+    if (retest) {
+        emit writeTestWanted();
+        again.erase(std::remove_if(again.begin(), again.end(),
+                                   [this](int i) {
+                                       return is_state(queue_.queue().rows[std::size_t(i)],
+                                                       vadodo::RowState::failed);
+                                   }),
+                    again.end());
+    }
     queueRows(again);
     rebuild();
     sweepTimer_.start();

@@ -441,3 +441,49 @@ TEST(Composition, TheRunningMarkerFollowsTheRunsAtOnce) {
     owners.runLock->setConverting(false);
     EXPECT_FALSE(QFile::exists(marker)) << "written again after the quit removed it";
 }
+
+// "Refresh queue" tests again the folders found write-protected: a folder made writable since
+// frees its rows (and Convert with them), one still write-protected fails them again with the
+// same words. A row that failed for another reason keeps its failure.
+TEST(Composition, RefreshTestsAgainTheFoldersFoundWriteProtected) {
+    for (const bool freed : {false, true}) {
+        SCOPED_TRACE(freed ? "made writable" : "still write-protected");
+        Composed c;
+        c.start();
+        // A folder that already holds the write test's folder cannot be tested, root or not.
+        const QString taken = vantrel_test::home() + QStringLiteral("/taken");
+        const QString blocker = taken + QStringLiteral("/.vantrel-write-test-dir");
+        ASSERT_TRUE(QDir().mkpath(blocker));
+        vadodo::QueueRow gone = row_of("/s/gone.ptx");
+        gone.checked = false;
+        gone.state = std::int32_t(vadodo::RowState::failed);
+        gone.note = "The session file was not found.";
+        std::vector<vadodo::QueueRow> queued = {row_of("/s/a.ptx"), row_of("/s/b.ptx"), gone};
+        queued[0].dest_override = queued[1].dest_override = taken.toStdString();
+        vantrel_test::QueueEdit(*c.owners.queue).rows = queued;
+        c.owners.editing->checkDestinations();
+        const auto& rows = c.owners.queue->queue().rows;
+        ASSERT_EQ(rows[0].state, std::int32_t(vadodo::RowState::failed));
+        const std::string protectedNote = rows[0].note;
+        const QString why = c.owners.editing->unwritableWhy();
+        ASSERT_FALSE(why.isEmpty());
+
+        if (freed) ASSERT_TRUE(QDir().rmdir(blocker));
+        c.owners.checks->checkQueueAgain();
+
+        for (int i : {0, 1}) {
+            SCOPED_TRACE(i);
+            if (freed) {
+                EXPECT_EQ(rows[std::size_t(i)].state, std::int32_t(vadodo::RowState::checking));
+                EXPECT_EQ(rows[std::size_t(i)].note, "");
+            } else {
+                EXPECT_EQ(rows[std::size_t(i)].state, std::int32_t(vadodo::RowState::failed));
+                EXPECT_EQ(rows[std::size_t(i)].note, protectedNote);
+            }
+        }
+        EXPECT_EQ(c.owners.editing->unwritableWhy(), freed ? QString() : why);
+        EXPECT_EQ(c.owners.checks->pending(), freed ? 2 : 0) << "only rows that may be written wait for a check";
+        EXPECT_EQ(rows[2].state, std::int32_t(vadodo::RowState::failed));
+        EXPECT_EQ(rows[2].note, "The session file was not found.");
+    }
+}
