@@ -678,7 +678,10 @@ void Checks::onReportFinished() {
                     unsaved(name, why);
                 }
             } else {
-                unsaved(name, never_started(proc) ? "the converter could not be started" : "the converter wrote no report");
+                const bool sessionThere = vadodo::file_exists(queue_.doc().rows[std::size_t(row)].path);
+                unsaved(name, never_started(proc) ? "the converter could not be started"
+                              : !sessionThere     ? "the session file was not found"
+                                                  : "the converter wrote no report");
             }
         } else {
             QString text;

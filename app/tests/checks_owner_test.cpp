@@ -464,11 +464,13 @@ TEST(SavedReports, RowsNotSavedAreNamedWithTheReason) {
         int written;
         const char* unsaved;  // the notice after "<folder> ("
         bool gone = false;    // the converter found before is no longer there
+        const char* sessionGone = nullptr;  // the row whose session file is no longer there
     };
     const Case cases[] = {
         {"no converter", false, false, 0, "the converter was not found): A, B, C."},
         {"a row gone meanwhile", true, true, 2, "the session left the queue): C."},
         {"a converter gone since it was found", true, false, 0, "the converter could not be started): A, B, C.", true},
+        {"a session file gone since it was queued", true, false, 2, "the session file was not found): B.", false, "B"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -478,7 +480,11 @@ TEST(SavedReports, RowsNotSavedAreNamedWithTheReason) {
         if (c.gone) {
             ASSERT_TRUE(QFile::remove(conv));
         }
-        for (const char* n : {"A", "B", "C"}) b.addRow(make_fake_session(sessions_dir(), QLatin1String(n), "ok"));
+        for (const char* n : {"A", "B", "C"}) {
+            const QString session = make_fake_session(sessions_dir(), QLatin1String(n), "ok");
+            b.addRow(session);
+            if (c.sessionGone && QLatin1String(n) == QLatin1String(c.sessionGone)) ASSERT_TRUE(QFile::remove(session));
+        }
         const QString folder = home() + QStringLiteral("/reports");
         QDir(folder).removeRecursively();
         QDir().mkpath(folder);
