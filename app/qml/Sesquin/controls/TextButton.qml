@@ -12,6 +12,14 @@ Rectangle {
 
     readonly property bool hot: area.containsMouse
 
+    // Return or Enter, handed on by the window whose one answer this button is: the key does
+    // what a click does, while the button can be clicked.
+    function pressByKey(event) {
+        event.accepted = true
+        if (enabled && visible)
+            clicked()
+    }
+
     implicitHeight: 28
     implicitWidth: caption.implicitWidth + 2 * Theme.s4
     radius: Theme.radiusSmall

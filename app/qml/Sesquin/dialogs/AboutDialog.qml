@@ -8,6 +8,7 @@ HouseDialog {
     objectName: "aboutDialog"
 
     title: "About vantrel"
+    okButton: ok
     width: 440
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
 

@@ -40,7 +40,8 @@ Popup {
         PopupGrip { popup: dialog }
     }
 
-    contentItem: ColumnLayout {
+    contentItem: NoticeColumn {
+        okButton: ok
         spacing: Theme.s3
         Text {
             objectName: "noticeTitle"
@@ -67,6 +68,7 @@ Popup {
             Layout.topMargin: Theme.s2
             Layout.alignment: Qt.AlignRight
             TextButton {
+                id: ok
                 objectName: "noticeOk"
                 label: "OK"
                 primary: true

@@ -28,7 +28,8 @@ Popup {
         PopupGrip { popup: dialog }
     }
 
-    contentItem: ColumnLayout {
+    contentItem: NoticeColumn {
+        okButton: ok
         spacing: Theme.s3
         Text {
             Layout.fillWidth: true
@@ -54,6 +55,7 @@ Popup {
             Layout.topMargin: Theme.s2
             Layout.alignment: Qt.AlignRight
             TextButton {
+                id: ok
                 objectName: "dataNoticeOk"
                 label: "OK"
                 primary: true

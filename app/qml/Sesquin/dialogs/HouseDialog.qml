@@ -10,6 +10,9 @@ Popup {
     PopupCount { popup: dialog }
 
     property string title: ""
+    // The window's one answer (a TextButton), for a window that has only that one: Return and
+    // Enter do what a click on it does. None by default.
+    property Item okButton: null
     default property alias content: inner.data
     readonly property real bodyWidth: width - leftPadding - rightPadding
     // The tallest a scrolling part of the content should grow: the card keeps inside the window.
@@ -34,6 +37,8 @@ Popup {
 
     contentItem: Column {
         spacing: Theme.s3
+        Keys.onReturnPressed: function(event) { if (dialog.okButton) dialog.okButton.pressByKey(event) }
+        Keys.onEnterPressed: function(event) { if (dialog.okButton) dialog.okButton.pressByKey(event) }
         Item {
             width: parent.width
             height: Math.max(heading.implicitHeight, shut.height)

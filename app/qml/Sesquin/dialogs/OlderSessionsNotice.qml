@@ -36,7 +36,8 @@ Popup {
         PopupGrip { popup: dialog }
     }
 
-    contentItem: ColumnLayout {
+    contentItem: NoticeColumn {
+        okButton: ok
         spacing: Theme.s3
         Text {
             objectName: "olderTitle"
@@ -63,6 +64,7 @@ Popup {
             Layout.topMargin: Theme.s2
             Layout.alignment: Qt.AlignRight
             TextButton {
+                id: ok
                 objectName: "olderOk"
                 label: "OK"
                 primary: true

@@ -49,7 +49,8 @@ Popup {
         PopupGrip { popup: dialog }
     }
 
-    contentItem: ColumnLayout {
+    contentItem: NoticeColumn {
+        okButton: ok
         spacing: Theme.s3
         Text {
             Layout.fillWidth: true
@@ -75,6 +76,7 @@ Popup {
             Layout.topMargin: Theme.s2
             Layout.alignment: Qt.AlignRight
             TextButton {
+                id: ok
                 objectName: "openNoticeOk"
                 label: "OK"
                 primary: true

@@ -38,7 +38,8 @@ Popup {
         PopupGrip { popup: dialog }
     }
 
-    contentItem: ColumnLayout {
+    contentItem: NoticeColumn {
+        okButton: ok
         spacing: Theme.s3
         Text {
             Layout.fillWidth: true
@@ -65,6 +66,7 @@ Popup {
             Layout.topMargin: Theme.s2
             Layout.alignment: Qt.AlignRight
             TextButton {
+                id: ok
                 objectName: "saveNoticeOk"
                 label: "OK"
                 primary: true

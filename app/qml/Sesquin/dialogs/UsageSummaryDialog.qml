@@ -13,6 +13,7 @@ HouseDialog {
     property string notSent: ""
 
     title: "Last usage summary"
+    okButton: ok
     width: 560
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
 

@@ -18,6 +18,7 @@ TestCase {
     Component { id: noticeComp; OpenNotice {} }
     Component { id: saveNoticeComp; SaveNotice {} }
     Component { id: seqComp; StartupSequence {} }
+    Component { id: aboutComp; AboutDialog {} }
 
     property var mock: null
 
@@ -141,6 +142,58 @@ TestCase {
         compare(findChild(n.contentItem, data.body).text, data.second)
         n.close()
         tryCompare(n, "visible", false)
+    }
+
+    // A window whose one answer is OK (or Close) takes Return, and the keypad's Enter, as that
+    // answer: it closes, and what it told is taken back as a click on OK takes it back.
+    function test_return_answers_a_window_as_ok_does_data() {
+        return [
+            { tag: "vantrel's own files", key: Qt.Key_Return,
+              show: function(seq) { mock.dataNotice = "Could not save presets.tsv (no room)."
+                                    return seq.dataNoticeDialog.item },
+              taken: function() { return mock.dataNotice === "" } },
+            { tag: "a save not made", key: Qt.Key_Return,
+              show: function(seq) { mock.saveNotice = "1 report could not be saved in /r (full): A."
+                                    return seq.saveNoticeDialog.item },
+              taken: function() { return mock.saveNotice === "" } },
+            { tag: "a Convert that started nothing, keypad Enter", key: Qt.Key_Enter, keypad: true,
+              show: function(seq) { mock.convertNotice = "Not converted\n\nNo converter found."
+                                    return seq.convertNoticeDialog.item },
+              taken: function() { return mock.convertNotice === "" } },
+            { tag: "a place not opened", key: Qt.Key_Return,
+              show: function(seq) { mock.openRefused("/home/ana/Song")
+                                    return seq.openNoticeDialog.item },
+              taken: function(n) { return n.paths.length === 0 } },
+            { tag: "older sessions", key: Qt.Key_Return,
+              show: function(seq) { mock.olderSessionsRefused(["Song.ptf"])
+                                    return seq.olderDialog.item } },
+            { tag: "sessions not added", key: Qt.Key_Return,
+              show: function(seq) { mock.sessionsRefused(["/home/ana/Empty.ptx"], "empty")
+                                    return seq.addingNotice.item } },
+            { tag: "the last usage summary", key: Qt.Key_Return,
+              show: function(seq) { var d = createTemporaryObject(summaryComp, testCase)
+                                    d.open()
+                                    return d } },
+            { tag: "About, keypad Enter", key: Qt.Key_Enter, keypad: true,
+              show: function(seq) { var d = createTemporaryObject(aboutComp, testCase)
+                                    d.open()
+                                    return d } }
+        ]
+    }
+    function test_return_answers_a_window_as_ok_does(data) {
+        mock.usageFeature = false
+        mock.checkUpdatesOnLaunch = false
+        var seq = createTemporaryObject(seqComp, testCase)
+        var n = data.show(seq)
+        verify(!!n, "the window is made when told")
+        tryCompare(n, "opened", true)
+        if (data.taken)
+            verify(!data.taken(n), "told until answered")
+        keyClick(data.key, data.keypad ? Qt.KeypadModifier : Qt.NoModifier)
+        tryCompare(n, "visible", false)
+        if (data.taken)
+            verify(data.taken(n), "taken back as OK takes it back")
+        tryCompare(Theme, "popupsOpen", 0)
     }
 
     function test_a_folder_not_opened_is_told() {

@@ -7,6 +7,12 @@ QtObject {
     id: mock
 
     property string appVersion: "1.0.2"
+    property int appBuildNumber: 308
+    property string appBuild: ""
+    property string websiteUrl: "https://vantrel.com"
+    // The shipped name lockups' proportions (4707.3 x 1270, and 4707.3 x 1780 with the tagline).
+    readonly property real lockupAspect: 4707.3 / 1270
+    readonly property real lockupTagRatio: 1780 / 1270
     property string appDataDir: "/tmp/vantrel-data"
     property bool usageFeature: true
     property bool usageAsked: false
@@ -124,6 +130,7 @@ QtObject {
     function licenseFiles() { return licenseNames }
     function copyText(t) {}
     function openPath(p) { record("openPath " + p) }
+    function openUrl(u) { record("openUrl " + u) }
     function saveBeforeQuit() { record("saveBeforeQuit") }
 
     property Timer answer: Timer {
