@@ -12,9 +12,12 @@ Rectangle {
 
     readonly property bool hot: area.containsMouse
 
-    // Return or Enter, handed on by the window whose one answer this button is: the key does
-    // what a click does, while the button can be clicked.
+    // Return or Enter, handed on by the window whose one answer this button is: the plain key
+    // does what a click does, while the button can be clicked.
     function pressByKey(event) {
+        // A held Ctrl, Alt or Meta is some other shortcut's, not this answer's.
+        if (event.modifiers & (Qt.ControlModifier | Qt.AltModifier | Qt.MetaModifier))
+            return
         event.accepted = true
         if (enabled && visible)
             clicked()
