@@ -189,6 +189,9 @@ TestCase {
         tryCompare(n, "opened", true)
         if (data.taken)
             verify(!data.taken(n), "told until answered")
+        // Held with Ctrl the key is another shortcut's (Convert's): the window stays.
+        keyClick(data.key, Qt.ControlModifier | (data.keypad ? Qt.KeypadModifier : Qt.NoModifier))
+        verify(n.opened, "Ctrl with the key leaves the window open")
         keyClick(data.key, data.keypad ? Qt.KeypadModifier : Qt.NoModifier)
         tryCompare(n, "visible", false)
         if (data.taken)
