@@ -268,7 +268,7 @@ void Checks::checkQueueAgain() {
     }
     queue_.setVerdicts(dropped);
     if (retest) {
-        emit writeTestWanted();
+        host_.testDestinations();
         again.erase(std::remove_if(again.begin(), again.end(),
                                    [this](int i) {
                                        return is_state(queue_.queue().rows[std::size_t(i)],

@@ -83,9 +83,6 @@ signals:
     void reportsFinished(int written, const QString& folder);
     void reportProgress();
     void saveNoticeChanged();
-    // "Refresh queue" put rows that had failed on a write-protected destination back to
-    // waiting: their folders are to be tested again now, before their checks start.
-    void writeTestWanted();
 
 private:
     // How a row's turn ends without a fresh report of its own.

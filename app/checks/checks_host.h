@@ -8,7 +8,7 @@
 
 class ChecksHost {
 public:
-    // The converter's program, looked up when it is not known yet; "" when there is none.
+    // The converter's program as the search finds it now; "" when there is none.
     virtual QString checkProgram() = 0;
     // The converter's help text (looked up again when its file changed): the flags it lists.
     virtual std::string checkProgramHelp() = 0;
@@ -18,6 +18,9 @@ public:
     virtual bool rowInView(int row) const = 0;
     // Whether the user marked the row: marked rows are the ones whose reports are saved.
     virtual bool rowMarked(int row) const = 0;
+    // The ticked rows' destination folders write-tested again: a row whose folder cannot be
+    // written fails with the write-protected words.
+    virtual void testDestinations() = 0;
 
 protected:
     ~ChecksHost() = default;

@@ -271,5 +271,6 @@ bool ChecksHostHost::rowInView(int row) const {
     return row >= e.viewFirst() && row <= e.viewLast();
 }
 bool ChecksHostHost::rowMarked(int row) const { return o.owners.editing->marks().contains(row); }
+void ChecksHostHost::testDestinations() { o.owners.editing->checkDestinations(); }
 
 }  // namespace compose

@@ -133,6 +133,7 @@ struct ChecksHostHost final : ChecksHost {
     std::string copiedAudioDir(const std::string& sessionPath) const override;
     bool rowInView(int row) const override;
     bool rowMarked(int row) const override;
+    void testDestinations() override;
     const Over& o;
 };
 

@@ -94,8 +94,6 @@ Owners::Owners(std::string dir) : dataDir(std::move(dir)) {
     QObject::connect(&rows, &QueueRowEvents::checkWanted, checks, &Checks::schedule);
     QObject::connect(&rows, &QueueRowEvents::checkDropped, checks, &Checks::unschedule);
     QObject::connect(&rows, &QueueRowEvents::destinationsChanged, checks, &Checks::retryFailedRows);
-    // "Refresh queue" has the rows that failed on a write-protected folder tested again.
-    QObject::connect(checks, &Checks::writeTestWanted, editing, [editing = editing] { editing->checkDestinations(); });
     // What undo announces is a change of the queue: counted and saved by the queue. A paused
     // run follows the queue's changes, whoever announced them.
     QObject::connect(undo, &UndoHistory::changed, queue, &SessionQueue::noteChanged);

@@ -54,6 +54,7 @@ struct ChecksRig : Checks::Host {
     }
     bool rowInView(int row) const override { return row >= viewFirst && row <= viewLast; }
     bool rowMarked(int row) const override { return marks.count(row) != 0; }
+    void testDestinations() override {}
 
     // A ticked row of the session at `path`, with no change told.
     void addRow(const QString& path, bool ticked = true) {
