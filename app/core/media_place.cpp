@@ -24,13 +24,6 @@ std::string lower(const std::string& s) {
     return out;
 }
 
-std::string join(const std::string& folder, const std::string& name) {
-    if (folder.empty()) return name;
-    const char last = folder.back();
-    if (last == '/' || last == '\\') return folder + name;
-    return folder + "/" + name;
-}
-
 bool is_sep(char c) { return c == '/' || c == '\\'; }
 
 // take.wav -> take (n).wav, take -> take (n); a leading dot is no extension.
@@ -125,7 +118,7 @@ std::vector<MediaShare> Queue::media_sharing() const {
             keys.push_back(key);
             MediaShare share;
             share.audio_dir = audio;
-            share.shared_dir = dest + "/" + SHARED_AUDIO_DIRNAME;
+            share.shared_dir = path_join(dest, SHARED_AUDIO_DIRNAME);
             groups.push_back(share);
         }
         groups[g].rows.push_back(i);
@@ -145,7 +138,7 @@ std::vector<MediaShare> Queue::media_sharing() const {
 }
 
 std::string media_dir_for(const std::string& dest_dir, const std::string& project_name) {
-    return join(join(dest_dir, project_name), project_name + "-Media");
+    return path_join(path_join(dest_dir, project_name), project_name + "-Media");
 }
 
 MediaPlan plan_media(const std::vector<MediaItem>& items, const std::string& media_dir,
@@ -193,7 +186,7 @@ MediaPlan plan_media(const std::vector<MediaItem>& items, const std::string& med
         const auto hit = existing_sizes.find(low);
         if (hit != existing_sizes.end()) {
             p.existing_size = hit->second;
-            p.dest = join(media_dir, name);
+            p.dest = path_join(media_dir, name);
             if (item.size >= 0 && hit->second >= 0 && item.size == hit->second) {
                 p.action = static_cast<std::int32_t>(PlanAction::keep);
                 ++plan.n_keep;
@@ -232,7 +225,7 @@ MediaPlan plan_media(const std::vector<MediaItem>& items, const std::string& med
             ++(moving ? plan.n_move : plan.n_copy);
         }
         taken.insert(lower(final_name));
-        p.dest = join(media_dir, final_name);
+        p.dest = path_join(media_dir, final_name);
         if (item.size < 0) {
             plan.size_unknown = true;
         } else {

@@ -39,16 +39,9 @@ bool is_forbidden_in_name(unsigned char u) {
            u == '\\' || u == '|';
 }
 
-std::string join(const std::string& folder, const std::string& name) {
-    if (folder.empty()) return name;
-    const char last = folder.back();
-    if (last == '/' || last == '\\') return folder + name;
-    return folder + "/" + name;
-}
-
 // destination/name/name.rpp
 std::string project_path(const std::string& dir, const std::string& name) {
-    return join(join(dir, name), name + ".rpp");
+    return path_join(path_join(dir, name), name + ".rpp");
 }
 
 QueueRow fresh_copy(const QueueRow& source) {

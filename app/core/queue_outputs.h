@@ -24,7 +24,7 @@ inline constexpr const char* SHARED_AUDIO_DIRNAME = "Converted Audio";
 // and same destination (both compared ASCII case-insensitively).
 struct MediaShare {
     std::string audio_dir;             // audio_dir_of the session, as the first row spells it
-    std::string shared_dir;            // destination + "/" + SHARED_AUDIO_DIRNAME
+    std::string shared_dir;            // SHARED_AUDIO_DIRNAME inside the destination
     std::vector<std::uint64_t> rows;   // queue order
 };
 

@@ -96,6 +96,13 @@ bool entry_less(const SessionEntry& a, const std::string& da, const SessionEntry
 
 }  // namespace
 
+std::string path_join(const std::string& folder, const std::string& name) {
+    if (folder.empty()) return name;
+    const char last = folder.back();
+    if (last == '/' || last == '\\') return folder + name;
+    return folder + "/" + name;
+}
+
 std::string path_dir(const std::string& path) {
     const std::size_t sep = last_sep(path);
     if (sep == std::string::npos) return std::string();

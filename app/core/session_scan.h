@@ -44,6 +44,9 @@ std::string path_dir(const std::string& path);
 std::string path_file(const std::string& path);
 // The file part without its last extension (a leading dot is no extension).
 std::string path_stem(const std::string& path);
+// `name` inside `folder`: one '/' between them, none added after a folder that already ends
+// with a separator (a drive's root, "D:/"); `name` alone when there is no folder.
+std::string path_join(const std::string& folder, const std::string& name);
 
 // Judges the first bytes of a file. A null buffer is allowed.
 SniffResult sniff_session(const unsigned char* bytes, std::uint64_t count);

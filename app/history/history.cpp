@@ -249,9 +249,9 @@ Conversion History::convertedRecord(const RecordBasis& basis, const std::string&
             const QString shown = QFileInfo(folder).fileName();
             std::string stray, error;
             if (move_report(project, reports, name, stray, error)) {
-                report = folder.toStdString() + "/" + name;
+                report = vadodo::path_join(folder.toStdString(), name);
             } else if (!stray.empty()) {
-                report = folder.toStdString() + "/" + stray;
+                report = vadodo::path_join(folder.toStdString(), stray);
                 reportTrouble = QStringLiteral("The report could not take its name in the report folder "
                                                "\u201c%1\u201d%2; it is there as \u201c%3\u201d.")
                                     .arg(shown, because(error), QString::fromStdString(stray));

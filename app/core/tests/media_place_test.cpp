@@ -158,7 +158,7 @@ TEST(MediaSharing, GroupsByAudioFolderAndDestination) {
     ASSERT_EQ(shared.size(), 2u);
     EXPECT_EQ(rows_of(shared), (std::vector<std::vector<std::uint64_t>>{{0, 2}, {1}}));
     EXPECT_EQ(shared[0].audio_dir, "C:/Song/Audio Files");  // first row's spelling
-    EXPECT_EQ(shared[0].shared_dir, "D:/Out//Converted Audio");
+    EXPECT_EQ(shared[0].shared_dir, "D:/Out/Converted Audio");
     EXPECT_EQ(shared[1].audio_dir, "C:/Other/Audio Files");
 
     q.settings.share_audio = false;
@@ -175,10 +175,13 @@ TEST(MediaSharing, DifferentDestinationsDoNotShare) {
     q.settings.share_audio = true;
     q.rows = {row("C:/Song/Song.ptx"), row("C:/Song/Song B.ptx")};
     q.rows[1].dest_override = "E:/Elsewhere";
+    q.rows.push_back(row("C:/Song/Song C.ptx"));
+    q.rows[2].dest_override = "R:\\";  // a drive's root
     std::vector<MediaShare> groups = q.media_sharing();
-    ASSERT_EQ(groups.size(), 2u);
+    ASSERT_EQ(groups.size(), 3u);
     EXPECT_EQ(groups[0].shared_dir, "C:/Song/Converted Audio");
     EXPECT_EQ(groups[1].shared_dir, "E:/Elsewhere/Converted Audio");
+    EXPECT_EQ(groups[2].shared_dir, "R:\\Converted Audio");
 }
 
 TEST(MediaDir, ProjectOwnMediaFolder) {

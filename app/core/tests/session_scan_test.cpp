@@ -51,6 +51,20 @@ TEST(PathHelpers, SplitAtEitherSeparator) {
     }
 }
 
+TEST(PathHelpers, JoinPutsOneSeparatorBetween) {
+    struct Case {
+        const char* folder;
+        const char* joined;
+    } cases[] = {
+        {"D:/Out", "D:/Out/Song"},
+        {"D:/Out/", "D:/Out/Song"},
+        {"R:\\", "R:\\Song"},
+        {"/", "/Song"},
+        {"", "Song"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(path_join(c.folder, "Song"), c.joined) << c.folder;
+}
+
 TEST(SniffSession, SignatureAndKnownMagics) {
     const std::string sig8 = std::string("\x03") + "01010101";
     struct Case {
