@@ -24,7 +24,7 @@ source "$(dirname "$0")/support/window_test_lib.sh"
 mkdir -p "$HOME/lib" "$HOME/empty" "$HOME/pick1/Songs/One" "$HOME/pick1/Songs/Two" "$HOME/pick2/Library" \
   "$HOME/pick3/Out" "$HOME/pick4/Reports" "$HOME/pick5/Row"
 # Folders with subfolders, each chosen as shown, without a row picked.
-mkdir -p "$HOME/shown1/A" "$HOME/shown1/B" "$HOME/shown2/Inner" "$HOME/shown3/Sub"
+mkdir -p "$HOME/shown1/A" "$HOME/shown1/B" "$HOME/shown2/Inner" "$HOME/shown3/Sub" "$HOME/bare"
 cp "$base/made/Demo.ptx" "$HOME/shown1/A/A1.ptx"
 cp "$base/made/Demo.ptx" "$HOME/shown1/B/B1.ptx"
 for s in lib/Alpha.ptx lib/Beta.ptx lib/Gamma.ptx pick1/Songs/One/One.ptx pick1/Songs/Two/Two.ptx pick2/Library/Three.ptx; do
@@ -216,6 +216,17 @@ xdotool mousemove $((X + 1084)) $((Y + 811)) click 1
 wait_for "the destination dialog to open" dialog_up
 open_shown_folder "$HOME/shown2"
 wait_for "the folder shown as the destination" holds_line "$cfg" "dest.path = $HOME/shown2"
+
+# A folder that holds no folder (a new, empty one) is chosen by Open as well: Qt's dialog has no
+# row to select there, and would keep Open disabled.
+xdotool mousemove $((X + 1084)) $((Y + 811)) click 1
+wait_for "the destination dialog to open again" dialog_up
+wait_for "the folder shown before, with its row" first_row_shown
+type_path "$HOME/bare"
+wait_for "the empty folder shown" no_first_row
+click_item pickerOpen
+wait_for "the folder dialog to close on Open in an empty folder" dialog_gone
+wait_for "the empty folder as the destination" holds_line "$cfg" "dest.path = $HOME/bare"
 
 xdotool mousemove $((X + 1228)) $((Y + 64)) click 1
 wait_for "the reports' folder dialog to open" dialog_up

@@ -38,16 +38,26 @@ FolderDialog {
         if (list) {
             list.currentIndexChanged.disconnect(listMoved)
             list.model.folderChanged.disconnect(folderShown)
+            list.countChanged.disconnect(openEmpty)
         }
         list = found
         if (list) {
             list.currentIndexChanged.connect(listMoved)
             list.model.folderChanged.connect(folderShown)
+            list.countChanged.connect(openEmpty)
+            openEmpty()
         }
     }
     function folderShown() {
         rowPicked = false
         inputInList = false
+        openEmpty()
+    }
+    // Qt's dialog keeps Open disabled in a folder that holds no folder, having no row to
+    // select: the folder shown is then given as the selection, so Open chooses it there too.
+    function openEmpty() {
+        if (list && list.count === 0 && list.model && list.model.folder.toString() !== "")
+            selectedFolder = list.model.folder
     }
     function listMoved() {
         if (inputInList && list && list.currentIndex >= 0)
