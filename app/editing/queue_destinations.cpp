@@ -16,6 +16,7 @@
 #include <set>
 
 #include "common/failure_reason.h"
+#include "common/nearest_folder.h"
 #include "common/session_videos.h"
 #include "common/text_helpers.h"
 #include "platform.h"
@@ -75,17 +76,6 @@ bool folder_writable(const QString& folder) {
     if (!dir.mkdir(sub)) return false;
     dir.rmdir(sub);
     return true;
-}
-
-// The nearest existing folder on the way to the one that holds the path; empty when none.
-QString nearest_existing_folder(const QString& path) {
-    QString folder = QFileInfo(path).absolutePath();
-    while (!QFileInfo(folder).isDir()) {
-        const QString parent = QFileInfo(folder).absolutePath();
-        if (parent == folder) return {};
-        folder = parent;
-    }
-    return folder;
 }
 
 // The media sizes are kept by audio folder, without regard to ASCII case.

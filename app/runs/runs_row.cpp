@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "common/failure_reason.h"
+#include "common/nearest_folder.h"
 #include "runs/output_cap.h"
 #include "runs/run_folder_walk.h"
 #include "runs/run_output.h"
@@ -197,14 +198,10 @@ void Runs::onProcFinished(int exitCode, QProcess::ExitStatus status) {
         if (cannot_write && path.size() > 240) {
             message = QStringLiteral("The name is too long. Shorten the name and convert again.");
         } else if (cannot_write && !path.empty()) {
-            QString existing = QFileInfo(q(path)).absolutePath();
-            while (!QFileInfo(existing).isDir()) {
-                const QString up = QFileInfo(existing).path();
-                if (up == existing) break;
-                existing = up;
-            }
+            // A share that cannot be reached is not tested through another volume's folder.
+            const QString existing = nearest_existing_folder(q(path));
             const QDir dir(existing);
-            if (QFileInfo(existing).isDir()) {
+            if (!existing.isEmpty()) {
                 // A new file under a fresh name: a planted link or a file of someone else's is
                 // never opened.
                 QFile test(dir.filePath(QStringLiteral(".vantrel-write-test-") +

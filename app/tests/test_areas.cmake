@@ -8,7 +8,7 @@
 # Names: a GoogleTest program by its file's name (settings_test), a QML test program by its
 # folder under qml/tests (qml_queue_run), a real-window test by its name (layout_window).
 set(VANTREL_AREA_common
-  data_file_writer_test data_file_rules_test data_files_test safe_write_test unwritable_data_test
+  nearest_folder_test data_file_writer_test data_file_rules_test data_files_test safe_write_test unwritable_data_test
   undo_history_test report_cache_test history_test queue_test settings_test start_files_test
   links_window planted_folder_window)
 set(VANTREL_AREA_settings
