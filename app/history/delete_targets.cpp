@@ -93,13 +93,22 @@ DeleteTargets delete_targets(const Conversion& c) {
     const QString folder = pfi.path();
     const std::string p = project.toStdString();
 
-    // The report only under the name the run gives it, beside the project.
+    // The report only under the name the run gives it: beside the project, or in the report
+    // folder the row chose, where the run moves it under that same name. One lying beside
+    // another copy of the project (the project since moved away) is that copy's, and stays.
     QString report;
     const QString r = clean(c.report);
-    if (!r.isEmpty() && plain_file(r) &&
-        (r == clean(QString::fromStdString(vadodo::report_path_for(p))) ||
-         r == clean(QString::fromStdString(vadodo::legacy_report_path_for(p)))))
-        report = r;
+    if (!r.isEmpty() && plain_file(r)) {
+        const QString current = clean(QString::fromStdString(vadodo::report_path_for(p)));
+        const QString legacy = clean(QString::fromStdString(vadodo::legacy_report_path_for(p)));
+        const QFileInfo rfi(r);
+        if (r == current || r == legacy)
+            report = r;
+        else if ((rfi.fileName() == QFileInfo(current).fileName() ||
+                  rfi.fileName() == QFileInfo(legacy).fileName()) &&
+                 !QFileInfo::exists(rfi.path() + u'/' + pfi.fileName()))
+            t.reportApart = r;
+    }
 
     // The media folder a copy makes beside the project, named for the project.
     QString media;

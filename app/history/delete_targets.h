@@ -14,6 +14,9 @@ struct DeleteTargets {
     QString folder;
     // Otherwise what goes, in order: the project file, its report, its media folder.
     QStringList items;
+    // The report the run moved into a report folder of the row's own: it goes with the
+    // project, whether the project's folder goes whole or not.
+    QString reportApart;
     // Why the project's folder stays: it holds a Pro Tools session, or it is not a folder of
     // the project's own (it holds other things, or it is not named for the project).
     bool keptForSession = false;

@@ -530,6 +530,7 @@ QString History::deletePlan() const {
         const DeleteTargets t = delete_targets(*c);
         if (!t.folder.isEmpty()) bytes += folder_bytes(t.folder);
         for (const QString& item : t.items) bytes += item_bytes(item);
+        if (!t.reportApart.isEmpty()) bytes += item_bytes(t.reportApart);
         if (t.keptForSession) ++keptSession;
         else if (t.keptNotOwn) ++keptNotOwn;
     }
@@ -719,7 +720,9 @@ void History::deleteMarked() {
     int gone = 0;
     for (const Conversion* c : marked_records(model_)) {
         const DeleteTargets t = delete_targets(*c);
-        const bool went = trash_conversion(*this, *c, t.folder.isEmpty() ? t.items : QStringList{t.folder}, moved, outcome);
+        QStringList items = t.folder.isEmpty() ? t.items : QStringList{t.folder};
+        if (!t.reportApart.isEmpty()) items << t.reportApart;
+        const bool went = trash_conversion(*this, *c, items, moved, outcome);
         if (!went) continue;
         if (t.lastCopy) outcome.lastCopy << c->name;
         if (t.noProject && !c->output.isEmpty()) outcome.untouched << c->name;

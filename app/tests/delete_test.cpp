@@ -328,6 +328,31 @@ TEST_F(Delete, TakesOnlyWhatTheConversionMade) {
          },
          {QStringLiteral("Music/Projects/Hostile/Hostile.rpp"), QStringLiteral("Music/Projects/Hostile/Hostile-Media")},
          {QStringLiteral("Documents/thesis.txt"), QStringLiteral("Music/Projects/Hostile/Hostile-vantrel-report.txt")}},
+        {"a report the run moved into the row's report folder goes with the whole folder",
+         [&] {
+             Conversion c = own(QStringLiteral("Apart"));
+             QFile::remove(c.report);
+             c.report = write_file(root + QStringLiteral("/Reports/Apart-vantrel-report.txt"), 10);
+             write_file(root + QStringLiteral("/Reports/Other-vantrel-report.txt"), 10);
+             return c;
+         },
+         {QStringLiteral("Music/Projects/Apart"), QStringLiteral("Music/Reports/Apart-vantrel-report.txt")},
+         {QStringLiteral("Music/Reports/Other-vantrel-report.txt")}},
+        {"a report folder's report goes with a project in a shared folder",
+         [&] {
+             return record(QStringLiteral("Song"), QString(), write_file(docs + QStringLiteral("/Song.rpp"), 10),
+                           write_file(root + QStringLiteral("/Reports/Song-vantrel-report.txt"), 10));
+         },
+         {QStringLiteral("Documents/Song.rpp"), QStringLiteral("Music/Reports/Song-vantrel-report.txt")},
+         {QStringLiteral("Documents/letter.odt")}},
+        {"a report folder's file named for another project stays",
+         [&] {
+             Conversion c = own(QStringLiteral("Named"));
+             QFile::remove(c.report);
+             c.report = write_file(root + QStringLiteral("/Reports/Other-vantrel-report.txt"), 10);
+             return c;
+         },
+         {QStringLiteral("Music/Projects/Named")}, {QStringLiteral("Music/Reports/Other-vantrel-report.txt")}},
         {"a project path naming a folder",
          [&] { return record(QStringLiteral("Dir"), QString(), docs, QString()); },
          {}, {QStringLiteral("Documents/letter.odt")}},
