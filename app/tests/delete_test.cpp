@@ -54,6 +54,12 @@ TEST_F(Delete, PlanTexts) {
         b.model().setMarks(c.marks);
         EXPECT_EQ(b.deletePlan(), c.plan) << c.what;
     }
+    // A report the run moved into the row's report folder counts with its project's folder.
+    Conversion apart = safe(QStringLiteral("Delta"));
+    QFile::remove(apart.report);
+    apart.report = write_file(root + QStringLiteral("/Reports/Delta-vantrel-report.txt"), 1024);
+    load(b.model(), {apart}, {0});
+    EXPECT_EQ(b.deletePlan(), QStringLiteral("1 conversion, 4 KB on disk."));
 }
 
 TEST_F(Delete, LastCopyAndSharedAudioNotes) {
