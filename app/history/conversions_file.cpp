@@ -45,6 +45,10 @@ bool exists_at(const QString& path) {
 
 }  // namespace
 
+bool report_file_at(const QString& path) {
+    return !path.isEmpty() && vadodo::is_regular_file(path.toStdString());
+}
+
 QString conversionKey(const Conversion& c) {
     if (!c.output.isEmpty()) return c.output.toLower();
     const QChar sep(0x0001);
@@ -213,7 +217,7 @@ public:
             c.problemId = texts.field(14);
         }
         c.exists = exists_at(c.output);
-        c.reportExists = exists_at(c.report);
+        c.reportExists = report_file_at(c.report);
         return true;
     }
 

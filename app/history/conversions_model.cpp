@@ -5,6 +5,7 @@
 
 #include <QDir>
 
+#include "history/conversions_file.h"
 #include "platform.h"
 
 ConversionsModel::ConversionsModel(QObject* parent) : QAbstractListModel(parent) {}
@@ -208,7 +209,7 @@ void ConversionsModel::restat(int row) {
     if (!validRow_(row)) return;
     Conversion& c = records_[rows_[row]];
     const bool e = !c.output.isEmpty() && vadodo::file_exists(c.output.toStdString());
-    const bool f = !c.report.isEmpty() && vadodo::file_exists(c.report.toStdString());
+    const bool f = report_file_at(c.report);
     if (e == c.exists && f == c.reportExists) return;
     c.exists = e;
     c.reportExists = f;

@@ -275,7 +275,7 @@ Conversion History::convertedRecord(const RecordBasis& basis, const std::string&
         c.summary = QStringLiteral("Converted");
     }
     c.exists = vadodo::file_exists(written);
-    c.reportExists = vadodo::file_exists(report);
+    c.reportExists = report_file_at(QString::fromStdString(report));
     return c;
 }
 
@@ -738,7 +738,7 @@ void History::deleteMarked() {
             if (goneKeys.contains(conversionKey(c))) continue;
             kept.push_back(c);
             kept.back().exists = !c.output.isEmpty() && QFileInfo::exists(c.output);
-            kept.back().reportExists = !c.report.isEmpty() && QFileInfo::exists(c.report);
+            kept.back().reportExists = report_file_at(c.report);
         }
         model_.loadAll(std::move(kept));
         selected_ = -1;
@@ -769,7 +769,7 @@ void History::undoDelete(const std::vector<Conversion>& before, std::vector<Tras
         });
         if (!touched) continue;
         c.exists = !c.output.isEmpty() && QFileInfo::exists(c.output);
-        c.reportExists = !c.report.isEmpty() && QFileInfo::exists(c.report);
+        c.reportExists = report_file_at(c.report);
     }
     restoreRecords(list);
     if (allBack) return;
@@ -854,7 +854,7 @@ void History::redoDelete(const std::vector<Conversion>& after, std::vector<Trash
         if (!staying.contains(conversionKey(c)) && !kept.contains(conversionKey(c))) continue;
         list.push_back(c);
         list.back().exists = !c.output.isEmpty() && QFileInfo::exists(c.output);
-        list.back().reportExists = !c.report.isEmpty() && QFileInfo::exists(c.report);
+        list.back().reportExists = report_file_at(c.report);
     }
     const int gone = int(model_.records().size() - list.size());
     restoreRecords(list);

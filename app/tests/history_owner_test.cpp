@@ -494,6 +494,39 @@ TEST(SelectedConversion, MissingReportThenRelocated) {
     EXPECT_TRUE(read_file(f.host.filePath()).contains(found.toUtf8()));
 }
 
+// A folder that took a report's name is no report: the record shows "No report was found"
+// and offers no reveal, whether the folder was there when the history was read or came since.
+TEST(SelectedConversion, AFolderWhereTheReportWasIsNoReport) {
+    const QString report = vantrel_test::home() + "/o/Song/Song-vantrel-report.txt";
+    const QString output = write_file(vantrel_test::home() + "/o/Song/Song.rpp", "<REAPER_PROJECT\n");
+    ASSERT_TRUE(QDir().mkpath(report));
+    for (const bool fromFile : {false, true}) {
+        SCOPED_TRACE(fromFile ? "read from conversions.tsv" : "recorded before the folder came");
+        HistoryStandIn host;
+        History b(host, host.reports, host.undo);
+        if (fromFile) {
+            write_file(host.filePath(), ("1\t2024-05-01 10:00\tSong\t/s/Song.ptx\t" + output + "\t" +
+                                         vantrel_test::home() + "/o/Song\t" + report +
+                                         "\tsum\t1\t0\t1\t\t\t\t\n").toUtf8());
+            b.load();
+        } else {
+            Conversion c;
+            c.name = "Song";
+            c.ok = true;
+            c.output = output;
+            c.report = report;
+            c.reportExists = true;
+            b.model().add(c);
+        }
+        ASSERT_EQ(b.totalCount(), 1);
+        b.setSelected(0);
+        ASSERT_NE(b.selectedRecord(), nullptr);
+        EXPECT_FALSE(b.selectedRecord()->reportExists);
+        EXPECT_TRUE(b.selectedReportText().startsWith("No report was found for this conversion."))
+            << b.selectedReportText().toStdString();
+    }
+}
+
 TEST(HistoryFile, LoadedAtStartWithTheRunCounter) {
     HistoryStandIn host;
     write_file(host.filePath(),
