@@ -39,13 +39,9 @@ int int_field(const QString& s) {
     return static_cast<int>(v);
 }
 
-bool exists_at(const QString& path) {
-    return !path.isEmpty() && vadodo::file_exists(path.toStdString());
-}
-
 }  // namespace
 
-bool report_file_at(const QString& path) {
+bool record_file_at(const QString& path) {
     return !path.isEmpty() && vadodo::is_regular_file(path.toStdString());
 }
 
@@ -216,8 +212,8 @@ public:
             c.problemSent = texts.field(13);
             c.problemId = texts.field(14);
         }
-        c.exists = exists_at(c.output);
-        c.reportExists = report_file_at(c.report);
+        c.exists = record_file_at(c.output);
+        c.reportExists = record_file_at(c.report);
         return true;
     }
 

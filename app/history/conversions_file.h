@@ -11,9 +11,9 @@
 
 #include "common/conversion.h"
 
-// Whether a record's report is on the disk: a plain file (links followed) at its path, not a
-// folder or anything else that took the name since.
-bool report_file_at(const QString& path);
+// Whether a record's project or report is on the disk: a plain file (links followed) at its
+// path, not a folder or anything else that took the name since.
+bool record_file_at(const QString& path);
 
 // The file's text for the records, in their order.
 std::string conversions_text(const std::vector<Conversion>& records);

@@ -208,8 +208,8 @@ void ConversionsModel::markRead(int row) {
 void ConversionsModel::restat(int row) {
     if (!validRow_(row)) return;
     Conversion& c = records_[rows_[row]];
-    const bool e = !c.output.isEmpty() && vadodo::file_exists(c.output.toStdString());
-    const bool f = report_file_at(c.report);
+    const bool e = record_file_at(c.output);
+    const bool f = record_file_at(c.report);
     if (e == c.exists && f == c.reportExists) return;
     c.exists = e;
     c.reportExists = f;

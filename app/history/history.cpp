@@ -274,8 +274,8 @@ Conversion History::convertedRecord(const RecordBasis& basis, const std::string&
     } else {
         c.summary = QStringLiteral("Converted");
     }
-    c.exists = vadodo::file_exists(written);
-    c.reportExists = report_file_at(QString::fromStdString(report));
+    c.exists = record_file_at(QString::fromStdString(written));
+    c.reportExists = record_file_at(QString::fromStdString(report));
     return c;
 }
 
@@ -737,8 +737,8 @@ void History::deleteMarked() {
         for (const Conversion& c : model_.records()) {
             if (goneKeys.contains(conversionKey(c))) continue;
             kept.push_back(c);
-            kept.back().exists = !c.output.isEmpty() && QFileInfo::exists(c.output);
-            kept.back().reportExists = report_file_at(c.report);
+            kept.back().exists = record_file_at(c.output);
+            kept.back().reportExists = record_file_at(c.report);
         }
         model_.loadAll(std::move(kept));
         selected_ = -1;
@@ -768,8 +768,8 @@ void History::undoDelete(const std::vector<Conversion>& before, std::vector<Tras
             return at_or_below(c.output, t.path) || at_or_below(c.report, t.path);
         });
         if (!touched) continue;
-        c.exists = !c.output.isEmpty() && QFileInfo::exists(c.output);
-        c.reportExists = report_file_at(c.report);
+        c.exists = record_file_at(c.output);
+        c.reportExists = record_file_at(c.report);
     }
     restoreRecords(list);
     if (allBack) return;
@@ -853,8 +853,8 @@ void History::redoDelete(const std::vector<Conversion>& after, std::vector<Trash
     for (const Conversion& c : model_.records()) {
         if (!staying.contains(conversionKey(c)) && !kept.contains(conversionKey(c))) continue;
         list.push_back(c);
-        list.back().exists = !c.output.isEmpty() && QFileInfo::exists(c.output);
-        list.back().reportExists = report_file_at(c.report);
+        list.back().exists = record_file_at(c.output);
+        list.back().reportExists = record_file_at(c.report);
     }
     const int gone = int(model_.records().size() - list.size());
     restoreRecords(list);

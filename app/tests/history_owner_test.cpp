@@ -494,20 +494,34 @@ TEST(SelectedConversion, MissingReportThenRelocated) {
     EXPECT_TRUE(read_file(f.host.filePath()).contains(found.toUtf8()));
 }
 
-// A folder that took a report's name is no report: the record shows "No report was found"
-// and offers no reveal, whether the folder was there when the history was read or came since.
-TEST(SelectedConversion, AFolderWhereTheReportWasIsNoReport) {
-    const QString report = vantrel_test::home() + "/o/Song/Song-vantrel-report.txt";
-    const QString output = write_file(vantrel_test::home() + "/o/Song/Song.rpp", "<REAPER_PROJECT\n");
-    ASSERT_TRUE(QDir().mkpath(report));
-    for (const bool fromFile : {false, true}) {
-        SCOPED_TRACE(fromFile ? "read from conversions.tsv" : "recorded before the folder came");
+// A folder that took the name of a record's project or report is no file of it: the record
+// offers neither opening nor revealing it (a report shows "No report was found"), whether the
+// folder was there when the history was read or came since.
+TEST(SelectedConversion, AFolderWhereTheProjectOrReportWasIsNoFile) {
+    struct Case {
+        const char* what;
+        bool folderForProject;
+        bool fromFile;
+    };
+    const Case cases[] = {
+        {"report, recorded before the folder came", false, false},
+        {"report, read from conversions.tsv", false, true},
+        {"project, recorded before the folder came", true, false},
+        {"project, read from conversions.tsv", true, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        const QString folder = vantrel_test::home() + "/o/Song";
+        QDir(folder).removeRecursively();
+        const QString output = folder + "/Song.rpp";
+        const QString report = folder + "/Song-vantrel-report.txt";
+        ASSERT_TRUE(QDir().mkpath(k.folderForProject ? output : report));
+        write_file(k.folderForProject ? report : output, "<REAPER_PROJECT\n");
         HistoryStandIn host;
         History b(host, host.reports, host.undo);
-        if (fromFile) {
-            write_file(host.filePath(), ("1\t2024-05-01 10:00\tSong\t/s/Song.ptx\t" + output + "\t" +
-                                         vantrel_test::home() + "/o/Song\t" + report +
-                                         "\tsum\t1\t0\t1\t\t\t\t\n").toUtf8());
+        if (k.fromFile) {
+            write_file(host.filePath(), ("1\t2024-05-01 10:00\tSong\t/s/Song.ptx\t" + output + "\t" + folder +
+                                         "\t" + report + "\tsum\t1\t0\t1\t\t\t\t\n").toUtf8());
             b.load();
         } else {
             Conversion c;
@@ -515,15 +529,19 @@ TEST(SelectedConversion, AFolderWhereTheReportWasIsNoReport) {
             c.ok = true;
             c.output = output;
             c.report = report;
+            c.exists = true;
             c.reportExists = true;
             b.model().add(c);
         }
         ASSERT_EQ(b.totalCount(), 1);
         b.setSelected(0);
         ASSERT_NE(b.selectedRecord(), nullptr);
-        EXPECT_FALSE(b.selectedRecord()->reportExists);
-        EXPECT_TRUE(b.selectedReportText().startsWith("No report was found for this conversion."))
-            << b.selectedReportText().toStdString();
+        EXPECT_EQ(b.selectedRecord()->exists, !k.folderForProject);
+        EXPECT_EQ(b.selectedRecord()->reportExists, k.folderForProject);
+        if (!k.folderForProject) {
+            EXPECT_TRUE(b.selectedReportText().startsWith("No report was found for this conversion."))
+                << b.selectedReportText().toStdString();
+        }
     }
 }
 
