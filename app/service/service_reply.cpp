@@ -13,6 +13,9 @@ QString update_check_failed_text(int status) {
     if (status == 0)
         return QStringLiteral("vantrel could not reach its update service. Check that this computer is "
                               "connected to the internet, then try again.");
+    if (status < 400)
+        return QStringLiteral("The update service's answer broke off before it was complete. Check the "
+                              "connection and try again.");
     return QStringLiteral("The update service answered with an error (%1). Try again later.").arg(status);
 }
 

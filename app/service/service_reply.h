@@ -17,7 +17,8 @@ struct ServiceReply {
 QString unreachable_text(const QString& host);
 
 // Why an update check got no answer, in plain words: `status` is the HTTP status the service
-// answered with, 0 when it could not be reached at all.
+// answered with, 0 when it could not be reached at all. A status below 400 on a failed reply
+// means the answer began and then broke off or stalled, not that the service refused.
 QString update_check_failed_text(int status);
 
 // Only the body decides: an object whose "ok" is the JSON literal true is a success; else its

@@ -225,13 +225,32 @@ TEST_F(ServiceTest, ManifestCases) {
     EXPECT_EQ(requests[0].headers.value("accept-language"), "*");
 }
 
-// A check that gets no manifest says why in plain words: the service's error, or that it
-// could not be reached at all (no connection), never the network library's sentence.
+// A check that gets no manifest says why in plain words: the service's error, an answer that
+// broke off, or that it could not be reached at all (no connection), never the network
+// library's sentence.
 TEST_F(ServiceTest, AFailedCheckSaysWhyInPlainWords) {
     const QList<QVariant> refused = check("down", 503);
     ASSERT_FALSE(refused.isEmpty());
     EXPECT_FALSE(refused[0].toBool());
     EXPECT_EQ(refused[4].toString(), "The update service answered with an error (503). Try again later.");
+
+    // The manifest's first bytes, then the connection closes: the service did not refuse.
+    const QByteArray manifest = R"({"version":"1.0.3","url":"u","notes":"n"})";
+    for (const int status : {200, 203}) {
+        Route cut = ok_route(manifest);
+        cut.status = status;
+        cut.stall_after = 12;
+        cut.stall_ms = 0;
+        server_.set_route("GET", "/latest.json", cut);
+        QSignalSpy broken(service(), &Service::updateCheck);
+        service()->checkForUpdates();
+        ASSERT_TRUE(broken.wait(10000)) << status;
+        EXPECT_FALSE(broken.first()[0].toBool()) << status;
+        EXPECT_EQ(broken.first()[4].toString(),
+                  "The update service's answer broke off before it was complete. Check the connection and "
+                  "try again.")
+            << status;
+    }
 
     server_.stop();  // nothing listens any more: as with no connection
     QSignalSpy spy(service(), &Service::updateCheck);
