@@ -599,13 +599,17 @@ void Service::postUsage(const QJsonObject& body) {
         state_.usageNotKept = bytes;
         QFile::remove(last);
     }
+    // Until the service answers, this summary is not known to have gone: a program that ends
+    // first leaves it called not sent, not the answer of an earlier one.
+    recordUsageResult(QStringLiteral("not sent: vantrel closed before the usage service answered"));
     QNetworkRequest request =
         serviceRequest(QUrl(serviceBase("service.usage_base") + QStringLiteral("/v1/usage")), 15000);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
     QNetworkReply* reply = network()->post(request, bytes);
     ++state_.usagePending;
+    const quint64 post = ++state_.usagePosts;
     const QString host = request.url().host();
-    connect(reply, &QNetworkReply::finished, this, [this, reply, host] {
+    connect(reply, &QNetworkReply::finished, this, [this, reply, host, post] {
         reply->deleteLater();
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         QString result = QStringLiteral("sent");
@@ -614,13 +618,17 @@ void Service::postUsage(const QJsonObject& body) {
         else if (status < 200 || status >= 300)
             result = QStringLiteral("not sent: the usage service answered with error %1").arg(status);
         --state_.usagePending;
-        if (cfg_text(host_, "usage.last_result") != result) {
-            host_->setSetting("usage.last_result", result.toStdString());
-            host_->saveSettings();
-        }
+        // The answer to an earlier summary says nothing of the one shown as the last.
+        if (post == state_.usagePosts) recordUsageResult(result);
         emit usageChanged();
     });
     emit usageChanged();
+}
+
+void Service::recordUsageResult(const QString& result) {
+    if (cfg_text(host_, "usage.last_result") == result) return;
+    host_->setSetting("usage.last_result", result.toStdString());
+    host_->saveSettings();
 }
 
 QString Service::lastUsageNotSent() const {

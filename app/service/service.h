@@ -126,8 +126,9 @@ public:
     // the file's; "" when there is none.
     QString lastUsageSummary() const;
     // Why the last summary prepared (lastUsageSummary) was not sent, in plain words; "" when it
-    // was sent (or was written by a vantrel that kept no record of it). The answer of each
-    // post is kept in vantrel.cfg as "usage.last_result", "sent" or "not sent: <why>".
+    // was sent (or was written by a vantrel that kept no record of it). The outcome of the last
+    // post is kept in vantrel.cfg as "usage.last_result", "sent" or "not sent: <why>"; a post
+    // the program ended before the answer of stays "not sent".
     QString lastUsageNotSent() const;
     // Set by the run code when a conversion asks the converter for a usage file ("" for none);
     // and the converter program that the run uses.
@@ -157,6 +158,8 @@ signals:
 private:
     void heartbeat();
     void finishDownload(QNetworkReply* reply);
+    // Keeps the outcome of the last summary posted as "usage.last_result", saved at once.
+    void recordUsageResult(const QString& result);
     bool verifyOpenUpdateFile(QFile& file, QString* error) const;
     static QString updateFolder();
 

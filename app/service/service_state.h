@@ -41,6 +41,7 @@ struct ServiceState {
     QString usageFile;
     QString converterProgram;
     int usagePending = 0;  // summaries posted that wait for the service's answer
+    quint64 usagePosts = 0;  // summaries posted by this process; the last one's answer is kept
     // The last summary posted by this process when usage-last.json could not be written with
     // it; empty when the file holds the last one.
     QByteArray usageNotKept;

@@ -57,8 +57,11 @@ public:
     void setSettingFlag(const char* key, bool on) override { config_.set_bool(key, on); }
     void saveSettings() override {
         QDir().mkpath(data_dir());
-        EXPECT_TRUE(config_.save(path().toStdString()));
+        const bool saved = config_.save(path().toStdString());
+        EXPECT_TRUE(saved || savesMayFail);
     }
+    // The data folder is made read-only on purpose: a save there fails.
+    bool savesMayFail = false;
     bool converting() const override { return false; }
     bool scanning() const override { return false; }
     QString converterPath() const override { return {}; }
@@ -859,6 +862,7 @@ TEST_F(UsageTest, TheSummaryShownIsTheLastPostedWhenItsFileCannotBeWritten) {
         if (c.readOnly) {
             locked = std::make_unique<vantrel_test::ReadOnlyFolder>(data_dir());
             ASSERT_TRUE(locked->locked()) << locked->how().toStdString();
+            app_->host.savesMayFail = true;  // the post's outcome cannot be kept in vantrel.cfg either
         } else {
             ASSERT_TRUE(QFile::remove(last));
             ASSERT_TRUE(QDir().mkpath(last));
@@ -869,6 +873,7 @@ TEST_F(UsageTest, TheSummaryShownIsTheLastPostedWhenItsFileCannotBeWritten) {
         ASSERT_TRUE(vantrel_test::wait_until([&] { return service()->lastUsageNotSent() != waiting; }));
         EXPECT_EQ(service()->lastUsageSummary(), QString::fromUtf8(QJsonDocument(body).toJson(QJsonDocument::Indented)));
         locked.reset();
+        app_->host.savesMayFail = false;
 
         service()->setUsageShare(false);
         EXPECT_TRUE(service()->lastUsageSummary().isEmpty());
@@ -990,6 +995,66 @@ TEST_F(UsageTest, ASummaryIsCalledSentOnlyWhenTheServiceTookIt) {
         ConfigHost read_again;  // vantrel.cfg as the next start reads it
         const Service next(data_dir(), &read_again);
         EXPECT_EQ(next.lastUsageNotSent(), c.notSent);
+    }
+}
+
+// A summary the program ended before the answer of is not called sent at the next start,
+// whatever the service answered to an earlier one, before or while it waited.
+TEST_F(UsageTest, ASummaryLeftWithoutAnAnswerAtTheEndIsNotCalledSent) {
+    const QString closed = QStringLiteral("vantrel closed before the usage service answered");
+    struct Case {
+        const char* what;
+        bool earlierTaken;         // a summary before it was taken
+        bool earlierAnsweredLate;  // a summary before it is taken while it waits
+    };
+    const Case cases[] = {
+        {"the first summary", false, false},
+        {"after one that was taken", true, false},
+        {"while an earlier one is taken", false, true},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        app_.reset();
+        QFile::remove(data_dir() + "/vantrel.cfg");
+        app_ = std::make_unique<Started>();
+        service()->setTestSslConfiguration(server_.ssl_configuration());
+        service()->setUsageShare(true);
+        const QString prefix = QStringLiteral("/%1").arg(++n);
+        const QString release = server_.dir() + prefix + "-release";
+        Route taken = ok_route(R"({"ok":true})");
+        Route held = taken;  // answers once `release` exists
+        held.stall_after = 0;
+        held.resume = true;
+        held.stall_until = release;
+        server_.set_route("POST", prefix + "/early/v1/usage", c.earlierAnsweredLate ? held : taken);
+        Route never = held;  // holds its answer until the server ends
+        never.stall_until = release + "-never";
+        server_.set_route("POST", prefix + "/last/v1/usage", never);
+
+        QSignalSpy changed(service(), &Service::usageChanged);
+        if (c.earlierTaken || c.earlierAnsweredLate) {
+            service()->setTestServiceBase(server_.base() + prefix + "/early");
+            service()->postUsage(QJsonObject{{"n", "early"}});
+            ASSERT_TRUE(server_.wait_for_requests("POST", prefix + "/early/v1/usage"));
+            if (c.earlierTaken) {
+                ASSERT_TRUE(vantrel_test::wait_until([&] { return service()->lastUsageNotSent().isEmpty(); }));
+            }
+        }
+        service()->setTestServiceBase(server_.base() + prefix + "/last");
+        service()->postUsage(QJsonObject{{"n", "last"}});
+        ASSERT_TRUE(server_.wait_for_requests("POST", prefix + "/last/v1/usage"));
+        if (c.earlierAnsweredLate) {
+            changed.clear();
+            write_file(release, "");
+            ASSERT_TRUE(changed.wait(10000));  // the earlier one's answer came
+        }
+        app_.reset();  // the program ends; the last answer never comes
+
+        ConfigHost read_again;  // vantrel.cfg as the next start reads it
+        const Service next(data_dir(), &read_again);
+        EXPECT_EQ(next.lastUsageNotSent(), closed);
+        EXPECT_TRUE(next.lastUsageSummary().contains("\"n\": \"last\""));
     }
 }
 
