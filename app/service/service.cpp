@@ -69,7 +69,8 @@ void remove_file(const QString& path) {
 Service::Service(QString dataDir, Host* host, QObject* parent)
     : QObject(parent), dataDir_(std::move(dataDir)), host_(host) {}
 
-Service::~Service() = default;
+// An installer still downloading goes with the program: its part file is not left behind.
+Service::~Service() { cancelUpdateDownload(); }
 
 void Service::setTestSslConfiguration(const QSslConfiguration& config) { state_.testSsl = config; }
 

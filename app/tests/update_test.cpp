@@ -572,6 +572,22 @@ TEST_F(ServiceTest, CancelAndStall) {
     EXPECT_TRUE(download().first);
 }
 
+// A program that ends while the installer downloads leaves no part of it behind.
+TEST_F(ServiceTest, EndingDuringADownloadLeavesNoPartFile) {
+    Release r;
+    r.installer = QByteArray(100000, 'e');
+    offer(r, manifest(r));
+    Route stall = ok_route(r.installer);
+    stall.stall_after = 1000;
+    server_.set_route("GET", "/dl/installer", stall);
+
+    service()->downloadUpdate();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return folder_files() == QStringList{"vantrel-update.part"}; }, 20000))
+        << folder_files().join(u' ').toStdString();
+    app_.reset();
+    EXPECT_TRUE(folder_files().isEmpty()) << folder_files().join(u' ').toStdString();
+}
+
 TEST_F(ServiceTest, InstallStartsTheCheckedFileAndRefusesAnAlteredOne) {
     const QString log = server_.dir() + "/installer-args.txt";
     Release r;
