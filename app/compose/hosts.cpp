@@ -99,6 +99,7 @@ void ServiceHost::setSetting(const char* key, const std::string& value) {
 }
 void ServiceHost::setSettingFlag(const char* key, bool on) { o.owners.settings->config().set_bool(key, on); }
 void ServiceHost::saveSettings() { o.owners.settings->save(); }
+void ServiceHost::saveSettingsSoon() { o.owners.settings->saveSoon(); }
 bool ServiceHost::converting() const { return o.owners.runLock->converting(); }
 bool ServiceHost::scanning() const { return o.owners.library->scanning(); }
 QString ServiceHost::converterPath() const { return o.owners.runs->converterPath(); }

@@ -60,6 +60,7 @@ struct ServiceHost final : Service::Host {
     void setSetting(const char* key, const std::string& value) override;
     void setSettingFlag(const char* key, bool on) override;
     void saveSettings() override;
+    void saveSettingsSoon() override;
     bool converting() const override;
     bool scanning() const override;
     QString converterPath() const override;

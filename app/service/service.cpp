@@ -626,10 +626,12 @@ void Service::postUsage(const QJsonObject& body) {
     emit usageChanged();
 }
 
+// Written off the window's thread: with sharing on, every conversion posts a summary, and its
+// outcome is kept twice (before the post and at its answer).
 void Service::recordUsageResult(const QString& result) {
     if (cfg_text(host_, "usage.last_result") == result) return;
     host_->setSetting("usage.last_result", result.toStdString());
-    host_->saveSettings();
+    host_->saveSettingsSoon();
 }
 
 QString Service::lastUsageNotSent() const {

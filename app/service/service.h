@@ -34,6 +34,8 @@ public:
         virtual void setSetting(const char* key, const std::string& value) = 0;
         virtual void setSettingFlag(const char* key, bool on) = 0;
         virtual void saveSettings() = 0;
+        // The same, on the disk a moment later, off the window's thread.
+        virtual void saveSettingsSoon() { saveSettings(); }
         virtual bool converting() const = 0;
         virtual bool scanning() const = 0;
         // The converter program a run would start.

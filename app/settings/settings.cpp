@@ -139,6 +139,11 @@ void Settings::save() {
     files_.write("vantrel.cfg", config_.serialize());
 }
 
+void Settings::saveSoon() {
+    mirrorInto(config_);
+    files_.writeSoon("vantrel.cfg", config_.serialize());
+}
+
 void Settings::setCopyForMode(int mode, bool on) {
     if (mode >= 0 && mode < 3) copyForMode_[mode] = on;
 }

@@ -28,6 +28,9 @@ public:
         // False when the file is missing or cannot be read.
         virtual bool read(const std::string& name, unsigned long long maxBytes, std::string& text) = 0;
         virtual void write(const std::string& name, const std::string& text) = 0;
+        // The same, off the caller's thread: on the disk a moment later, and never after a
+        // write asked for later.
+        virtual void writeSoon(const std::string& name, const std::string& text) { write(name, text); }
         // Lines the loader could not use, written back after the rest.
         virtual void keepLines(const std::string& name, const std::string& lines, int count) = 0;
         virtual void notice(const std::string& key, const QString& text) = 0;
@@ -44,6 +47,9 @@ public:
     void load();
     // The whole file, every time; a failed write is told and retried by the files.
     void save();
+    // The same, written a moment later off the window's thread: for a value the program keeps
+    // for itself as it goes, which a save of the user's own change must never wait behind.
+    void saveSoon();
     bool firstBoot() const { return firstBoot_; }
     const vadodo::Config& config() const { return config_; }
     vadodo::Config& config() { return config_; }

@@ -10,6 +10,9 @@ struct SettingsDataFiles final : Settings::Files {
         return files.read(name, maxBytes, text);
     }
     void write(const std::string& name, const std::string& text) override { files.write(name, text); }
+    void writeSoon(const std::string& name, const std::string& text) override {
+        files.writeSoon(name, [text] { return text; });
+    }
     void keepLines(const std::string& name, const std::string& lines, int count) override {
         files.keepLines(name, lines, count);
     }

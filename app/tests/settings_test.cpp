@@ -114,6 +114,23 @@ TEST(SettingsFile, LoadDropsOldKeysKeepsUnknownOnesAndTheSaveWritesTheMigration)
     EXPECT_EQ(read_file(cfg_path()), written);
 }
 
+// A value the program keeps for itself as it goes (a usage summary's outcome) is saved off the
+// window's thread; it lands, and a save of the user's own change made after it keeps it.
+TEST(SettingsFile, ASaveSoonLandsAndALaterSaveKeepsIt) {
+    auto b = started();
+    b->configForTest().set("usage.last_result", "not sent: vantrel closed before the usage service answered");
+    b->owners().settings->saveSoon();
+    b->owners().dataFiles->flush();
+    EXPECT_TRUE(cfg_lines().contains("usage.last_result = not sent: vantrel closed before the usage service answered"));
+    b->configForTest().set("usage.last_result", "sent");
+    b->owners().settings->saveSoon();
+    b->setNoClick(true);  // any change writes the whole file, at once
+    b->owners().dataFiles->flush();
+    const QStringList lines = cfg_lines();
+    EXPECT_TRUE(lines.contains("usage.last_result = sent"));
+    EXPECT_TRUE(lines.contains("content.no_click = true"));
+}
+
 TEST(SettingsFile, FirstStartDefaults) {
     auto b = started();
     EXPECT_TRUE(b->firstBoot());
