@@ -51,17 +51,14 @@ Item {
     function wantHand(who, on) { wantCursor(who, on, Qt.PointingHandCursor) }
     function wantGrab(who, on) { wantCursor(who, on, Qt.OpenHandCursor) }
 
-    // A small square button of the row: a glyph or the drawn page. Its disabled state keeps the
-    // hover and the tool tip, where the reason lives.
+    // A small square button of the row, drawn by the one mark it is given (a glyph, the page or
+    // the two squares) as its child. Its disabled state keeps the hover and the tool tip, where
+    // the reason lives.
     component RowButton: Rectangle {
         id: btn
-        property string glyph: ""
         property string tip: ""
         property bool actionEnabled: true
         property bool accent: false
-        property bool doc: false
-        // Two overlapping squares, drawn: the "⧉" glyph is missing from many system fonts.
-        property bool copies: false
         property bool cardHovered: false
         property Item owner: null
         readonly property bool hovered: btnArea.containsMouse
@@ -81,56 +78,6 @@ Item {
         opacity: !actionEnabled ? 0.18 : (cardHovered || hovered || accent) ? 1 : 0.3
         Behavior on opacity { NumberAnimation { duration: Theme.fast } }
 
-        Text {
-            anchors.centerIn: parent
-            visible: !btn.doc && !btn.copies
-            text: btn.glyph
-            color: btn.ink
-            font.pixelSize: 14
-            Behavior on color { ColorAnimation { duration: Theme.fast } }
-        }
-        Rectangle {
-            id: page
-            anchors.centerIn: parent
-            visible: btn.doc
-            width: 11
-            height: 14
-            radius: 1.5
-            color: "transparent"
-            border.width: 1
-            border.color: btn.ink
-            // The page's three lines, drawn as they are (a row makes four buttons: no Repeater
-            // and model for each).
-            Rectangle { x: 2.5; y: 4; width: 6; height: 1; color: btn.ink }
-            Rectangle { x: 2.5; y: 7; width: 6; height: 1; color: btn.ink }
-            Rectangle { x: 2.5; y: 10; width: 3.5; height: 1; color: btn.ink }
-        }
-        Item {
-            anchors.centerIn: parent
-            visible: btn.copies
-            width: 13
-            height: 13
-            Rectangle {
-                x: 0
-                y: 4
-                width: 9
-                height: 9
-                radius: 1.5
-                color: "transparent"
-                border.width: 1
-                border.color: btn.ink
-            }
-            Rectangle {
-                x: 4
-                y: 0
-                width: 9
-                height: 9
-                radius: 1.5
-                color: "transparent"
-                border.width: 1
-                border.color: btn.ink
-            }
-        }
         MouseArea {
             id: btnArea
             anchors.fill: parent
@@ -145,6 +92,58 @@ Item {
         ToolTip.visible: hovered && tip !== "" && Theme.popupsOpen === 0
         ToolTip.delay: 1000
         ToolTip.text: tip
+    }
+    // The marks a row button is drawn with; each row makes four buttons, so each button makes
+    // only its own mark.
+    component RowGlyph: Text {
+        property color ink: Theme.text
+        anchors.centerIn: parent
+        color: ink
+        font.pixelSize: 14
+        Behavior on color { ColorAnimation { duration: Theme.fast } }
+    }
+    component RowPage: Rectangle {
+        id: page
+        property color ink: Theme.text
+        anchors.centerIn: parent
+        width: 11
+        height: 14
+        radius: 1.5
+        color: "transparent"
+        border.width: 1
+        border.color: ink
+        // The page's three lines, drawn as they are (no Repeater and model for each row).
+        Rectangle { x: 2.5; y: 4; width: 6; height: 1; color: page.ink }
+        Rectangle { x: 2.5; y: 7; width: 6; height: 1; color: page.ink }
+        Rectangle { x: 2.5; y: 10; width: 3.5; height: 1; color: page.ink }
+    }
+    // Two overlapping squares, drawn: the "⧉" glyph is missing from many system fonts.
+    component RowCopies: Item {
+        id: copies
+        property color ink: Theme.text
+        anchors.centerIn: parent
+        width: 13
+        height: 13
+        Rectangle {
+            x: 0
+            y: 4
+            width: 9
+            height: 9
+            radius: 1.5
+            color: "transparent"
+            border.width: 1
+            border.color: copies.ink
+        }
+        Rectangle {
+            x: 4
+            y: 0
+            width: 9
+            height: 9
+            radius: 1.5
+            color: "transparent"
+            border.width: 1
+            border.color: copies.ink
+        }
     }
 
     // The queue's own reorder drags land here and nowhere else; the drop itself does nothing.
@@ -653,13 +652,14 @@ Item {
                     width: 24
                     height: 24
                     RowButton {
+                        id: reportBtn
                         objectName: "reportBtn"
-                        doc: true
                         owner: wrap
                         cardHovered: rowHover.hovered
                         actionEnabled: !backend.reportBusy
                         tip: backend.reportBusy ? "A report is in progress" : "Open the preflight report"
                         onClicked: backend.previewReport(wrap.rowIndex)
+                        RowPage { ink: reportBtn.ink }
                     }
                     Rectangle {
                         objectName: "attentionMark"
@@ -675,20 +675,20 @@ Item {
                     }
                 }
                 RowButton {
+                    id: duplicateBtn
                     objectName: "duplicateBtn"
-                    glyph: "\u29c9"
-                    copies: true
                     owner: wrap
                     cardHovered: rowHover.hovered
                     tip: "Duplicate this session to convert with different settings"
                     onClicked: if (wrap.view) wrap.view.duplicateRow(wrap.rowIndex, wrap.model.displayName)
+                    RowCopies { ink: duplicateBtn.ink }
                 }
                 Item {
                     width: 24
                     height: 24
                     RowButton {
+                        id: settingsBtn
                         objectName: "settingsBtn"
-                        glyph: "\u2699"
                         owner: wrap
                         cardHovered: rowHover.hovered
                         accent: wrap.model.overrideCount > 0
@@ -697,6 +697,7 @@ Item {
                                + String(wrap.model.overridesText || "").split(" · ").join("\n")
                              : "Settings for this session"
                         onClicked: if (wrap.view) wrap.view.rowSettings(wrap.rowIndex, wrap.model.displayName)
+                        RowGlyph { ink: settingsBtn.ink; text: "\u2699" }
                     }
                     Rectangle {
                         objectName: "pinnedMark"
@@ -715,13 +716,13 @@ Item {
                 RowButton {
                     id: removeBtn
                     objectName: "removeBtn"
-                    glyph: "\u00d7"
                     owner: wrap
                     cardHovered: rowHover.hovered
                     tip: wrap.model.marked && backend.queueMarkedCount > 1
                          ? "Remove (" + backend.queueMarkedCount + "): sessions stay in the library"
                          : "Remove from queue (session stays in the library)"
                     onClicked: backend.removeRowOrMarked(wrap.rowIndex)
+                    RowGlyph { ink: removeBtn.ink; text: "\u00d7" }
                 }
             }
         }
