@@ -585,7 +585,7 @@ Item {
                     objectName: "destBox"
                     readonly property bool own: wrap.model.overridden
                     readonly property bool unset: (wrap.model.dest || "") === ""
-                    readonly property bool hot: destArea.containsMouse || clearBtn.hot
+                    readonly property bool hot: destArea.containsMouse || (!!clearSlot.item && clearSlot.item.hot)
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
                     height: 30
@@ -627,18 +627,23 @@ Item {
                                       ? "Default destination.\nClick to choose a folder for this session only."
                                       : "Set for this session. Right-click to use the default."
                     }
-                    CloseX {
-                        id: clearBtn
-                        objectName: "clearDest"
-                        visible: destBox.own
+                    // The cross that clears a folder of the row's own, made only while there is one.
+                    Loader {
+                        id: clearSlot
+                        active: destBox.own
                         width: 18
                         height: 18
                         anchors.right: parent.right
                         anchors.rightMargin: 3
                         anchors.verticalCenter: parent.verticalCenter
-                        opacity: destBox.hot ? 1 : 0
-                        Behavior on opacity { NumberAnimation { duration: Theme.fast } }
-                        onClicked: backend.clearRowDestination(wrap.rowIndex)
+                        sourceComponent: CloseX {
+                            objectName: "clearDest"
+                            width: 18
+                            height: 18
+                            opacity: destBox.hot ? 1 : 0
+                            Behavior on opacity { NumberAnimation { duration: Theme.fast } }
+                            onClicked: backend.clearRowDestination(wrap.rowIndex)
+                        }
                     }
                 }
             }
