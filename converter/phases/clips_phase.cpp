@@ -61,6 +61,7 @@ void run_clips_phase(Run& run, const uint8_t* bytes, uint64_t length, SessionMem
 
     // Steps 6 to 9: placements standing for groups and fades, entry facts, groups flat.
     drop_group_placements(work, model);
+    work.fades_left_out = options.no_fades;
     if (!options.no_fades) read_fades_262f(bytes, length, memo, work.fades);
     apply_entry_facts(run.stats, work, model, options.keep_fade_clips);
     flatten_clip_groups(run, work, model);

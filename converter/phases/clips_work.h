@@ -45,6 +45,7 @@ struct ClipsWork {
     std::vector<uint8_t> ticks_at;
 
     std::vector<FadeRecord> fades;
+    bool fades_left_out = false;  // --no-fades: no fade record is read, none is bound
     std::vector<ClipGroupEntry> group_entries;      // the session's clip groups
     std::vector<ClipGroupContent> group_contents;
     std::map<std::string, std::vector<WarpPoint>> warp_maps;

@@ -216,6 +216,8 @@ void bind_crossfade(const ClipsWork& work, const FadeRecord& record, double pos,
 void bind_fade_entry(const ClipsWork& work, const PlaylistPlacements& q, size_t j, bool ticks,
                      std::vector<ClipItem>& clips, ClipEdges& edges, Run& run) {
     RunStats& stats = run.stats;
+    // A fade left out as asked is no record the session failed to give.
+    if (work.fades_left_out) return;
     const uint32_t index = q.region_index[j];
     if (index >= work.fades.size() || work.fades[index].kind == 0) {
         ++stats.fades_not_understood;

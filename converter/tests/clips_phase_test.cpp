@@ -348,6 +348,43 @@ TEST_F(ClipsPhase, RegionTestPlaysItsClipsWithTheirFades) {
         for (const auto& item : t.items) EXPECT_LE(item.position + item.length, 2650000 / r + 1e-9);
 }
 
+// RegionTest's six fade references name fade records it holds: read, they are counted as the
+// fades written; left out with --no-fades, nothing is written and neither the console nor the
+// report calls them records that were not understood.
+TEST_F(ClipsPhase, RegionTestFadesLeftOutAsAskedAreNotCalledUnderstoodOrNot) {
+    struct Case {
+        bool no_fades;
+        const char* counts;
+        size_t faded_items;
+    };
+    const Case cases[] = {
+        {false, "  3 fade-ins, 3 fade-outs, 0 crossfades\n", 4},
+        {true, "  0 fade-ins, 0 fade-outs, 0 crossfades\n", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.no_fades ? "--no-fades" : "fades read");
+        TempDir dir;
+        testsupport::OnlineSession online;
+        ASSERT_TRUE(testsupport::put_session_online(corpus_file("RegionTest.ptx"), dir.path(), online));
+        ConvertOptions o;
+        o.session_path = online.path;
+        o.output_path = dir.file("project.rpp");
+        o.no_fades = c.no_fades;
+        o.write_report = true;
+        testsupport::ConsoleCapture quiet;
+        ApiResult result;
+        ASSERT_EQ(convert_session(o, &result, nullptr), 0) << result.console_text;
+        const std::string report = read_text(dir.file("project-vantrel-report.txt"));
+        ASSERT_FALSE(report.empty());
+        EXPECT_NE(result.console_text.find(c.counts), std::string::npos) << result.console_text;
+        EXPECT_EQ(result.console_text.find("not understood"), std::string::npos) << result.console_text;
+        EXPECT_EQ(report.find("not understood"), std::string::npos) << report;
+        size_t faded = 0;
+        for (const auto& [in, out] : item_fades(read_text(o.output_path))) faded += (in > 0 || out > 0);
+        EXPECT_EQ(faded, c.faded_items);
+    }
+}
+
 TEST_F(ClipsPhase, TickTrackBeyondTwoToThe32Ticks) {
     TempDir dir;
     testsupport::OnlineSession online;
