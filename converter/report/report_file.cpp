@@ -14,6 +14,7 @@
 #include "loader/ptf_format.h"
 #include "model/run.h"
 #include "model/session_model.h"
+#include "report/console_summary.h"
 #include "report/summary_line.h"
 #include "phases/text_file_output.h"
 #include "readers/saved_by.h"
@@ -94,6 +95,31 @@ void append_header(const Run& run, const ReportFacts& facts) {
     report_append("\n");
 }
 
+// The tracks the leave-out switches left out, and the ones they kept, by name: the project
+// holds none of the first, so the report is where a user finds what is not there.
+void append_tracks_left_out(const RunStats& stats) {
+    if (stats.click_tracks_left_out != 0)
+        report_append("\"Leave out Click tracks\" is on: %d Click track(s) left out:%s\n",
+                      stats.click_tracks_left_out,
+                      summary_quoted_list(stats.click_track_names, false).c_str());
+    for (const std::string& name : stats.click_with_other)
+        report_append("\"Leave out Click tracks\" is on: \"%s\" holds a Click II and also\n"
+                      "something else, so it is kept whole\n",
+                      name.c_str());
+    if (!stats.hidden_left_out.empty())
+        report_append("\"Leave out hidden tracks\" is on: %d hidden track(s) left out:%s\n",
+                      static_cast<int>(stats.hidden_left_out.size()),
+                      summary_quoted_list(stats.hidden_left_out, false).c_str());
+    if (!stats.inactive_left_out.empty())
+        report_append("\"Leave out inactive tracks\" is on: %d inactive track(s) left out:%s\n",
+                      static_cast<int>(stats.inactive_left_out.size()),
+                      summary_quoted_list(stats.inactive_left_out, false).c_str());
+    if (!stats.hidden_inactive_kept.empty())
+        report_append("hidden or inactive track(s) KEPT, because a written track needs them (%d):%s\n",
+                      static_cast<int>(stats.hidden_inactive_kept.size()),
+                      summary_quoted_list(stats.hidden_inactive_kept, false).c_str());
+}
+
 void append_counts_and_switches(const Run& run, const ReportFacts& facts) {
     const RunStats& stats = run.stats;
     const RunSettings& settings = run.settings;
@@ -159,6 +185,7 @@ void append_counts_and_switches(const Run& run, const ReportFacts& facts) {
                           "filter)\n",
                           stats.first_order_parts);
     }
+    append_tracks_left_out(stats);
     if (settings.no_track_colors)
         report_append("\"Leave out track colors\" is on: tracks in REAPER's default color\n");
     if (settings.no_clip_colors)

@@ -5,6 +5,7 @@
 
 #include <sys/resource.h>
 
+#include <cctype>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -474,6 +475,53 @@ TEST(ReportFile, EveryNeedsALookGroupIsCountedAndRulesOutNothingLost) {
         EXPECT_EQ(look.find("nothing - "), std::string::npos) << look;
         EXPECT_EQ(totals.needs_look, 1) << look;
         run = ::Run{};
+    }
+}
+
+// Every track a leave-out switch left out, and every one it kept, is named in the report (the
+// project holds nothing of the first), and no such line is read as the track count: the count
+// line stays the only one that begins with a number and " tracks (", whatever a name holds.
+TEST(ReportFile, TracksTheSwitchesLeftOutOrKeptAreNamed) {
+    struct Case {
+        const char* what;
+        void (*set)(::Run&);
+        const char* line;
+    };
+    const Case cases[] = {
+        {"Click",
+         [](::Run& r) {
+             r.stats.click_tracks_left_out = 2;
+             r.stats.click_track_names = {"Click", "2 tracks (old)"};
+         },
+         "\"Leave out Click tracks\" is on: 2 Click track(s) left out: \"Click\", \"2 tracks (old)\"\n"},
+        {"Click with other",
+         [](::Run& r) { r.stats.click_with_other = {"Click + Cue"}; },
+         "\"Leave out Click tracks\" is on: \"Click + Cue\" holds a Click II and also\n"
+         "something else, so it is kept whole\n"},
+        {"hidden", [](::Run& r) { r.stats.hidden_left_out = {"Gtr", "3 tracks (x)"}; },
+         "\"Leave out hidden tracks\" is on: 2 hidden track(s) left out: \"Gtr\", \"3 tracks (x)\"\n"},
+        {"inactive", [](::Run& r) { r.stats.inactive_left_out = {"Old Take"}; },
+         "\"Leave out inactive tracks\" is on: 1 inactive track(s) left out: \"Old Take\"\n"},
+        {"kept", [](::Run& r) { r.stats.hidden_inactive_kept = {"Bus (Vox needs it)"}; },
+         "hidden or inactive track(s) KEPT, because a written track needs them (1): "
+         "\"Bus (Vox needs it)\"\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ::Run run;
+        c.set(run);
+        ReportTotals totals;
+        const std::string text = build_report_text(run, ReportFacts{}, totals);
+        EXPECT_NE(text.find("\n" + std::string(c.line)), std::string::npos) << text;
+        int count_lines = 0;
+        std::istringstream in(text);
+        for (std::string line; std::getline(in, line);)
+            if (!line.empty() && std::isdigit(static_cast<unsigned char>(line[0])) &&
+                line.find(" tracks (") != std::string::npos)
+                ++count_lines;
+        EXPECT_EQ(count_lines, 1) << text;
+        // Leaving tracks out as asked is nothing to look at.
+        EXPECT_EQ(totals.needs_look, 0) << text;
     }
 }
 

@@ -53,14 +53,19 @@ TEST(ViewEndToEnd, SkipOptionsLeaveTracksOutAndTheSummarySaysSo) {
         bool hidden, inactive;
         std::vector<std::string> tracks;
         std::vector<const char*> said;
+        std::vector<const char*> reported;
     } cases[] = {
         {true, false, {"Vox", "Old Take", "Bass"},
-         {"  1 hidden track(s) left out (--skip-hidden-tracks): \"Gtr\"\n", kInactiveMuted}},
+         {"  1 hidden track(s) left out (--skip-hidden-tracks): \"Gtr\"\n", kInactiveMuted},
+         {"\n\"Leave out hidden tracks\" is on: 1 hidden track(s) left out: \"Gtr\"\n"}},
         {false, true, {"Vox", "Gtr", "Bass"},
-         {"  1 inactive track(s) left out (--skip-inactive-tracks): \"Old Take\"\n"}},
+         {"  1 inactive track(s) left out (--skip-inactive-tracks): \"Old Take\"\n"},
+         {"\n\"Leave out inactive tracks\" is on: 1 inactive track(s) left out: \"Old Take\"\n"}},
         {true, true, {"Vox", "Bass"},
          {"  1 hidden track(s) left out (--skip-hidden-tracks): \"Gtr\"\n",
-          "  1 inactive track(s) left out (--skip-inactive-tracks): \"Old Take\"\n"}},
+          "  1 inactive track(s) left out (--skip-inactive-tracks): \"Old Take\"\n"},
+         {"\n\"Leave out hidden tracks\" is on: 1 hidden track(s) left out: \"Gtr\"\n",
+          "\n\"Leave out inactive tracks\" is on: 1 inactive track(s) left out: \"Old Take\"\n"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.hidden ? "hidden " : "") + (c.inactive ? "inactive" : ""));
@@ -74,10 +79,13 @@ TEST(ViewEndToEnd, SkipOptionsLeaveTracksOutAndTheSummarySaysSo) {
         EXPECT_NE(r.project.find("    |Vox: Lead vocal, comp pending\n"), std::string::npos);
         for (const char* line : c.said)
             EXPECT_NE(r.console.find(line), std::string::npos) << line << r.console;
-        // A left-out inactive track is not claimed as written muted.
+        // The report names what the project does not hold.
+        for (const char* line : c.reported)
+            EXPECT_NE(r.report.find(line), std::string::npos) << line << r.report;
+        // A left-out inactive track is not claimed as written muted, nor listed as written.
         if (c.inactive) {
             EXPECT_EQ(r.console.find(kInactiveMuted), std::string::npos) << r.console;
-            EXPECT_EQ(r.report.find("Old Take"), std::string::npos) << r.report;
+            EXPECT_EQ(r.report.find("   Old Take "), std::string::npos) << r.report;
         }
     }
 }
