@@ -548,6 +548,7 @@ struct Run {
     uint64_t session_damaged_at = 0;  // where it breaks
     uint64_t session_length = 0;      // the decrypted session's length, for the damage texts
     std::string summary_line;   // built by the report phase; empty when it did not run
+    std::string report_written;  // the report file the report phase wrote; empty when none
 
     // Usage summary body (built by the finish); main wraps it in the envelope
     std::string usage_body;

@@ -94,7 +94,9 @@ void finish_conversion(Run& run, const PTFFormat& ptf, SessionMemo* memo,
 
     if (!options.want_params_path.empty()) write_wanted_params(run.stats, options.want_params_path);
 
+    // A check asked for its report writes that one file, and says so.
     if (options.check_only)
-        say("\n  --check: nothing was written. The lines above are what a real\n"
-            "      conversion of this session would produce.\n");
+        say("\n  --check: %s. The lines above are what a real\n"
+            "      conversion of this session would produce.\n",
+            run.report_written.empty() ? "nothing was written" : "nothing but the report was written");
 }

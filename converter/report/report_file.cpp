@@ -704,5 +704,6 @@ void run_report_phase(Run& run, const PTFFormat& ptf, const ConvertOptions& opti
         return;
     }
     if (result) result->report_path = path;
+    run.report_written = path;
     say("  report written: %s\n", path.c_str());
 }

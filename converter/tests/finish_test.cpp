@@ -44,6 +44,9 @@ const char* const kPrivacyShared =
 const char* const kCheckEnd =
     "\n  --check: nothing was written. The lines above are what a real\n"
     "      conversion of this session would produce.\n";
+const char* const kCheckEndWithReport =
+    "\n  --check: nothing but the report was written. The lines above are what a real\n"
+    "      conversion of this session would produce.\n";
 
 using testsupport::read_text;
 
@@ -68,25 +71,31 @@ TEST(Finish, ClosingNotesEndEveryRunAndACheckSaysNothingWasWritten) {
     const std::string folder = absolute_path(dir.file("Audio Files"));
     struct Case {
         bool check, shared;
+        bool report;  // --report; a check then writes its report and nothing else
         std::string tail;
     };
     const Case cases[] = {
-        {false, false, media_lines(folder, false) + kPrivacyLocal},
-        {true, false, media_lines(folder, false) + kPrivacyLocal + kCheckEnd},
-        {true, true, media_lines(folder, false) + kPrivacyShared + kCheckEnd},
+        {false, false, false, media_lines(folder, false) + kPrivacyLocal},
+        {true, false, false, media_lines(folder, false) + kPrivacyLocal + kCheckEnd},
+        {true, true, false, media_lines(folder, false) + kPrivacyShared + kCheckEnd},
+        {true, false, true, media_lines(folder, false) + kPrivacyLocal + kCheckEndWithReport},
     };
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(n);
         ConvertOptions options;
         options.session_path = session;
-        options.output_path = dir.file("p" + std::to_string(n++) + ".rpp");
+        const std::string stem = dir.file("p" + std::to_string(n++));
+        options.output_path = stem + ".rpp";
         options.check_only = c.check;
         options.usage_shared = c.shared;
+        options.write_report = c.report;
         testsupport::ConsoleCapture quiet;
         ApiResult result;
         ASSERT_EQ(convert_session(options, &result, nullptr), 0);
         EXPECT_TRUE(ends_with(result.console_text, c.tail)) << result.console_text;
+        EXPECT_EQ(std::filesystem::exists(stem + "-vantrel-report.txt"), c.report);
+        EXPECT_EQ(std::filesystem::exists(options.output_path), !c.check);
     }
 }
 
