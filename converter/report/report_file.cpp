@@ -628,8 +628,12 @@ std::string report_path_for(const std::string& project_path) {
 
 std::string report_project_path(RunStats& stats, const ConvertOptions& options) {
     if (!options.check_only) return stats.output_path_in_use;
-    return options.output_path.empty() ? default_project_path(options.session_path)
-                                        : options.output_path;
+    // A check's report goes beside the project a conversion would write, so it never takes the
+    // place of the report of a project already there.
+    return path_a_conversion_would_take(options.output_path.empty()
+                                            ? default_project_path(options.session_path)
+                                            : options.output_path,
+                                        options.overwrite);
 }
 
 int count_settings_carried(const RunStats& stats) {

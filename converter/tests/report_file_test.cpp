@@ -141,6 +141,57 @@ TEST(ReportFile, CheckRunWritesOnlyTheReportBesideTheProjectItWouldHaveWritten) 
               std::string::npos);
 }
 
+// Where a project of the name is already there, a check's report goes beside the numbered name
+// a conversion would take, so the earlier project keeps its own report; with --overwrite the
+// conversion would replace both, and so the check's report takes the report's place.
+TEST(ReportFile, CheckRunLeavesTheReportOfAProjectAlreadyThere) {
+    struct Case {
+        std::vector<std::string> there;  // project names written before the check
+        bool overwrite;
+        const char* report;              // the report the check writes
+    };
+    const Case cases[] = {
+        {{}, false, "Song-vantrel-report.txt"},
+        {{"Song"}, false, "Song (1)-vantrel-report.txt"},
+        {{"Song", "Song (1)"}, false, "Song (2)-vantrel-report.txt"},
+        {{"Song"}, true, "Song-vantrel-report.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.report);
+        TempDir dir;
+        const std::string session = write_kick_session(dir, /*mixer_strip=*/true);
+        const std::string earlier = "an earlier conversion's report\n";
+        for (const std::string& name : c.there) {
+            std::ofstream(dir.file(name + ".rpp")) << "<REAPER_PROJECT\n>\n";
+            std::ofstream(dir.file(name + "-vantrel-report.txt")) << earlier;
+        }
+        ConvertOptions options;
+        options.session_path = session;
+        options.check_only = true;
+        options.write_report = true;
+        options.overwrite = c.overwrite;
+        const Conversion run = convert(options);
+        ASSERT_EQ(run.rc, 0) << run.result.console_text;
+
+        const std::string report_path = dir.file(c.report);
+        EXPECT_EQ(run.result.report_path, report_path);
+        EXPECT_EQ(read_text(report_path), run.result.report_text);
+        EXPECT_NE(run.result.console_text.find("  report written: " + report_path + "\n"),
+                  std::string::npos)
+            << run.result.console_text;
+        for (const std::string& name : c.there) {
+            EXPECT_EQ(read_text(dir.file(name + ".rpp")), "<REAPER_PROJECT\n>\n") << name;
+            if (dir.file(name + "-vantrel-report.txt") != report_path)
+                EXPECT_EQ(read_text(dir.file(name + "-vantrel-report.txt")), earlier) << name;
+        }
+        // A check makes no project under any name.
+        size_t projects = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+            projects += entry.path().extension() == ".rpp";
+        EXPECT_EQ(projects, c.there.size());
+    }
+}
+
 TEST(ReportFile, MissingAudioCountsAsNeedingALook) {
     TempDir dir;
     const std::string session = write_kick_session(dir, /*mixer_strip=*/true);

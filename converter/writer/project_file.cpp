@@ -73,6 +73,15 @@ std::string numbered_path(const std::string& path, int n) {
     return stem + suffix + extension;
 }
 
+std::string path_a_conversion_would_take(const std::string& path, bool overwrite) {
+    if (overwrite || path_kind(path) == PathKind::none) return path;
+    for (int n = 1; n <= kMaxNumberedNames; ++n) {
+        const std::string numbered = numbered_path(path, n);
+        if (path_kind(numbered) == PathKind::none) return numbered;
+    }
+    return path;
+}
+
 std::string unwritable_project_name(const std::string& path) {
     std::string stem, extension;
     split_extension(path, stem, extension);

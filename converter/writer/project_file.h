@@ -27,6 +27,11 @@ std::string default_project_path(const std::string& session_path);
 // The n-th free-name candidate: stem + " (n)" + extension.
 std::string numbered_path(const std::string& path, int n);
 
+// The path a conversion that is no check would write the project at `path` to, found without
+// making anything: `path` itself with `overwrite` or when nothing stands there, else the first
+// numbered name with nothing there (`path` when every one is taken).
+std::string path_a_conversion_would_take(const std::string& path, bool overwrite);
+
 // The open project file.
 struct ProjectFile {
     std::FILE* stream = nullptr;
