@@ -82,8 +82,6 @@ QString name_list(const QStringList& names, int most = 8) {
 const char* const kSessionGone =
     "The session file was not found. The file may have been moved, renamed or deleted, or its drive "
     "is not connected.";
-const char* const kSessionNotAFile =
-    "The session file is not a regular file, so it cannot be read. Choose the session file itself.";
 const char* const kNoCheckReport = "The check did not produce a report";
 // A converter that could not be started read nothing: the row says so, never that a check ran.
 const char* const kConverterNotStarted = "The converter could not be started, so this session was not checked";

@@ -4,6 +4,8 @@
 #include <QStringList>
 
 const char* const kReportNote = "vantrel will offer to send this as a problem report.";
+const char* const kSessionNotAFile =
+    "The session file is not a regular file, so it cannot be read. Choose the session file itself.";
 
 namespace {
 

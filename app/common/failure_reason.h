@@ -7,6 +7,8 @@
 
 // What the converter says when it asks for a problem report about a session.
 extern const char* const kReportNote;
+// What a session path that holds no file (a folder stands there) is told as.
+extern const char* const kSessionNotAFile;
 
 struct FailureReason {
     QString text;                // the reason as the row shows it; empty when none was found

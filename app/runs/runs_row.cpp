@@ -184,6 +184,9 @@ void Runs::onProcFinished(int exitCode, QProcess::ExitStatus status) {
                               : why.text;
         if (refused)
             message = run_.endRefusal;
+        else if (vadodo::file_exists(session) && !vadodo::is_regular_file(session))
+            // A folder standing where the session was: the converter finds no file to open.
+            message = QString::fromUtf8(kSessionNotAFile);
         else if (run_.timedOut)
             message = QStringLiteral("The converter stopped responding and was stopped after 10 minutes.");
         else if (status == QProcess::CrashExit && !run_.startFailed)

@@ -344,6 +344,22 @@ TEST(RowMessage, AFailedRowShowsTheConvertersReason) {
               QStringLiteral("Not converted: the session file is empty (0 bytes), so there is no session to convert."));
 }
 
+// A session whose file was swapped for a folder while it waited is no missing file: the run
+// says what stands there in the check's words, and nothing is written for it.
+TEST(RowMessage, ASessionSwappedForAFolderIsNamedAsNoFile) {
+    const QString session = demo_session(QStringLiteral("Swapped"));
+    std::unique_ptr<vantrel_test::WholeApp> b = real_backend();
+    add_row(*b, session);
+    ASSERT_TRUE(QFile::remove(session));
+    ASSERT_TRUE(QDir().mkpath(session));
+    b->convert();
+    ASSERT_TRUE(wait_until([&] { return !b->converting(); }));
+    ASSERT_EQ(b->queueForTest().rows.size(), 1u);
+    EXPECT_EQ(b->queueForTest().rows[0].state, kFailed);
+    EXPECT_EQ(q(b->queueForTest().rows[0].note), QString::fromUtf8(kSessionNotAFile));
+    EXPECT_EQ(projects_in(QFileInfo(session).path()), 0);
+}
+
 TEST(RowMessage, ACancelledRowKeepsItsVerdict) {
     const QString conv = install_fake_converter(fake_dir());
     vantrel_test::WholeApp b;
