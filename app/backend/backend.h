@@ -866,6 +866,8 @@ signals:
     void rowRevealed(int i);
     void copiesShown(int first);
     void rowNudged(int i);
+    // The destination folders' write test beside the interface has answered.
+    void destinationsTested();
     void viewRestored();
     // The session library: scan, grouping and geometry
     void libraryChanged();
@@ -986,7 +988,7 @@ public:
     // The queue's side of a change of the destination mode, the chosen folder or Copy media,
     // after the setting changed (and, for the mode, after applyCopyForDest) and before the
     // setter's signals: the revision moves, failed rows are retried, the folders are tested
-    // and the rows' destinations are re-read.
+    // beside the interface and the rows' destinations are re-read.
     void destinationsChanged();
     // The rows an action on `row` applies to: the marks when it is marked, else the row.
     QList<int> selectionFor(int row) const;

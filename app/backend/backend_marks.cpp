@@ -73,6 +73,7 @@ void Backend::wireEditing() {
     connect(editing_, &QueueEditing::rowNudged, this, &Backend::rowNudged);
     connect(editing_, &QueueEditing::copiesShown, this, &Backend::copiesShown);
     connect(editing_, &QueueEditing::renameRequested, this, &Backend::renameRequested);
+    connect(editing_, &QueueEditing::destinationsTested, this, &Backend::destinationsTested);
     connect(editing_, &QueueEditing::settingsChanged, this, &Backend::settingsChanged);
     connect(&queueSettings(), &QueueSettingsEdits::settingsChanged, this, &Backend::settingsChanged);
 }

@@ -242,8 +242,9 @@ void Checks::checkQueueAgain() {
     work_.reports.previewCache.clear();
     // Every stamp goes; the rows between pending and a verdict lose their verdicts and wait.
     // A failed row keeps its failure, unless it failed on a folder found write-protected: that
-    // folder may have been made writable since, so it waits too and is tested again at once
-    // (one still write-protected fails again with the same words).
+    // folder may have been made writable since, so it is tested again beside the interface,
+    // and a row it may now write waits for its check then (one still write-protected keeps
+    // its failure and the same words).
     SessionQueue::Batch batch(queue_);
     std::vector<SessionQueue::RowVerdict> dropped;
     dropped.reserve(queue_.queue().rows.size());
@@ -253,31 +254,32 @@ void Checks::checkQueueAgain() {
         const vadodo::QueueRow& r = queue_.queue().rows[i];
         if (r.provisional) continue;
         reports_.forget(r.path);
-        const bool writeProtected = r.state == int(vadodo::RowState::failed) &&
-                                    !writeProtectedFolder(QString::fromStdString(r.note)).isEmpty();
-        if ((r.state >= int(vadodo::RowState::pending) && r.state <= int(vadodo::RowState::attention)) ||
-            writeProtected) {
+        if (r.state >= int(vadodo::RowState::pending) && r.state <= int(vadodo::RowState::attention)) {
             dropped.push_back({int(i), {vadodo::RowState::checking, {}, 0, 0}});
             again.push_back(int(i));
-            retest = retest || writeProtected;
+        } else if (r.state == int(vadodo::RowState::failed) &&
+                   !writeProtectedFolder(QString::fromStdString(r.note)).isEmpty()) {
+            retest = true;
         } else if (r.session_size != 0 || r.session_mtime != 0) {
             dropped.push_back({int(i), {vadodo::RowState(r.state), r.note, 0, 0}});
         }
     }
     queue_.setVerdicts(dropped);
-    if (retest) {
-        host_.testDestinations();
-        again.erase(std::remove_if(again.begin(), again.end(),
-                                   [this](int i) {
-                                       return is_state(queue_.queue().rows[std::size_t(i)],
-                                                       vadodo::RowState::failed);
-                                   }),
-                    again.end());
-    }
     queueRows(again);
     rebuild();
     sweepTimer_.start();
     queue_.announce();
+    if (retest) host_.testWriteProtectedAgain([self = QPointer<Checks>(this)](const std::vector<int>& freed) {
+        if (!self || freed.empty()) return;
+        std::vector<SessionQueue::RowVerdict> waiting;
+        waiting.reserve(freed.size());
+        for (int i : freed) waiting.push_back({i, {vadodo::RowState::checking, {}, 0, 0}});
+        SessionQueue::Batch batch(self->queue_);
+        self->queue_.setVerdicts(waiting);
+        self->queueRows(freed);
+        self->sweepTimer_.start();
+        self->queue_.announce();
+    });
 }
 
 // ---- One row's turn ----

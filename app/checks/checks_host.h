@@ -4,7 +4,9 @@
 
 #include <QString>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 class ChecksHost {
 public:
@@ -18,9 +20,9 @@ public:
     virtual bool rowInView(int row) const = 0;
     // Whether the user marked the row: marked rows are the ones whose reports are saved.
     virtual bool rowMarked(int row) const = 0;
-    // The ticked rows' destination folders write-tested again: a row whose folder cannot be
-    // written fails with the write-protected words.
-    virtual void testDestinations() = 0;
+    // The folders of the rows failed as write-protected tested again beside the interface;
+    // `freed` is handed the rows that may now be written, once the test answers.
+    virtual void testWriteProtectedAgain(std::function<void(const std::vector<int>&)> freed) = 0;
 
 protected:
     ~ChecksHost() = default;

@@ -272,6 +272,8 @@ bool ChecksHostHost::rowInView(int row) const {
     return row >= e.viewFirst() && row <= e.viewLast();
 }
 bool ChecksHostHost::rowMarked(int row) const { return o.owners.editing->marks().contains(row); }
-void ChecksHostHost::testDestinations() { o.owners.editing->checkDestinations(); }
+void ChecksHostHost::testWriteProtectedAgain(std::function<void(const std::vector<int>&)> freed) {
+    o.owners.editing->retestWriteProtectedLater(std::move(freed));
+}
 
 }  // namespace compose

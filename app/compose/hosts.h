@@ -134,7 +134,7 @@ struct ChecksHostHost final : ChecksHost {
     std::string copiedAudioDir(const std::string& sessionPath) const override;
     bool rowInView(int row) const override;
     bool rowMarked(int row) const override;
-    void testDestinations() override;
+    void testWriteProtectedAgain(std::function<void(const std::vector<int>&)> freed) override;
     const Over& o;
 };
 

@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <iterator>
 #include <set>
+#include <unordered_map>
+#include <utility>
 
 #include "common/failure_reason.h"
 #include "common/nearest_folder.h"
@@ -61,18 +63,17 @@ long long media_bytes_of(const std::string& session) {
 
 using MediaSizes = std::vector<std::pair<std::string, long long>>;  // audio folder key, bytes
 
-// Whether a file and a folder can be made in the folder. Both test entries are removed again.
+// Whether a file and a folder can be made in the folder. Both are made under fresh names, so
+// a leftover of a test cut short, a link planted there or a test of the same folder on another
+// thread at that moment is never in the way, and both are removed again.
 bool folder_writable(const QString& folder) {
-    const QString file = folder + QStringLiteral("/.vantrel-write-test");
-    // A leftover entry of an earlier test goes first; a link there is removed, never followed.
-    const QFileInfo old(file);
-    if (old.isSymLink() || old.isFile()) QFile::remove(file);
-    QFile probe(file);
+    const QString token = QString::fromStdString(vadodo::fresh_token());
+    QFile probe(folder + QStringLiteral("/.vantrel-write-test-") + token);
     if (!probe.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return false;
     probe.close();
     probe.remove();
     QDir dir(folder);
-    const QString sub = QStringLiteral(".vantrel-write-test-dir");
+    const QString sub = QStringLiteral(".vantrel-write-test-dir-") + token;
     if (!dir.mkdir(sub)) return false;
     dir.rmdir(sub);
     return true;
@@ -179,7 +180,7 @@ void QueueEditing::setRowDestination(int i, const QString& dir) {
     {
         SessionQueue::Batch batch(*queue_);
         queue_->setRowDestinations(std::vector<int>(rows.begin(), rows.end()), kept_folder(dir));
-        checkDestinations();
+        testDestinationsLater();
     }
     for (int r : rows) emit rowUpdated(r);
 }
@@ -201,12 +202,54 @@ void QueueEditing::setRowReportDir(int i, const QString& dir) {
 void QueueEditing::failRow(int row, const QString& message) { queue_->failRow(row, message); }
 
 
+namespace {
+
+// The rows the write test looks at: ticked, kept, not failed already.
+bool write_test_wanted(const vadodo::QueueRow& row) {
+    return row.checked && !row.provisional && row.state != std::int32_t(vadodo::RowState::failed);
+}
+
+// The folder as a row's failure names it: its own name, or the whole path for a root.
+QString write_protected_name(const QString& folder) {
+    QString name = QFileInfo(folder).fileName();
+    if (name.isEmpty()) name = QDir::toNativeSeparators(folder);
+    return name;
+}
+
+// A row's project as a test beside the interface is asked for it, and the answer for one that
+// cannot be written: the nearest folder there that refused.
+struct WriteTarget {
+    std::uint64_t serial;
+    std::string out;
+};
+struct Unwritable {
+    std::uint64_t serial;
+    std::string out;
+    QString folder;
+};
+
+// Reads and writes the disk only, so it may run on any thread. A folder several rows share
+// is tested once.
+std::vector<Unwritable> unwritable_targets(const std::vector<WriteTarget>& targets) {
+    std::vector<Unwritable> refused;
+    QHash<QString, bool> tested;
+    for (const WriteTarget& t : targets) {
+        const QString folder = nearest_existing_folder(QString::fromStdString(t.out));
+        if (folder.isEmpty()) continue;
+        auto it = tested.find(folder);
+        if (it == tested.end()) it = tested.insert(folder, folder_writable(folder));
+        if (!it.value()) refused.push_back({t.serial, t.out, folder});
+    }
+    return refused;
+}
+
+}  // namespace
+
 void QueueEditing::checkDestinations(bool untilWritable) {
     if (lock_->converting() || queue_->destinationUnset()) return;
     QHash<QString, bool> tested;
     for (int i = 0; i < rowCount(); ++i) {
-        const vadodo::QueueRow& row = queue_->queue().rows[std::size_t(i)];
-        if (!row.checked || row.provisional || row.state == std::int32_t(vadodo::RowState::failed)) continue;
+        if (!write_test_wanted(queue_->queue().rows[std::size_t(i)])) continue;
         const std::string out = queue_->queue().resolve_out(std::size_t(i));
         if (out.empty()) continue;
         const QString folder = nearest_existing_folder(QString::fromStdString(out));
@@ -217,11 +260,116 @@ void QueueEditing::checkDestinations(bool untilWritable) {
             if (untilWritable) return;
             continue;
         }
-        QString name = QFileInfo(folder).fileName();
-        if (name.isEmpty()) name = QDir::toNativeSeparators(folder);
         queue_->dropCheck(i);
-        failRow(i, writeProtectedMessage(name));
+        failRow(i, writeProtectedMessage(write_protected_name(folder)));
     }
+}
+
+void QueueEditing::testDestinationsLater() {
+    if (writeTesting_.busy) {
+        writeTesting_.again = true;
+        return;
+    }
+    if (lock_->converting() || queue_->destinationUnset()) return;
+    const auto& rows = queue_->queue().rows;
+    if (std::any_of(rows.begin(), rows.end(), [](const vadodo::QueueRow& r) { return r.serial == 0; }))
+        queue_->giveRowSerials();
+    std::vector<WriteTarget> targets;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (!write_test_wanted(rows[i])) continue;
+        std::string out = queue_->queue().resolve_out(i);
+        if (!out.empty()) targets.push_back({rows[i].serial, std::move(out)});
+    }
+    if (targets.empty()) {
+        emit destinationsTested();
+        return;
+    }
+    writeTesting_.busy = true;
+    auto* watcher = new QFutureWatcher<std::vector<Unwritable>>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
+        const std::vector<Unwritable> refused = watcher->result();
+        watcher->deleteLater();
+        writeTesting_.busy = false;
+        // A run tests its own rows as it goes; a row moved keeps its answer, a row that now
+        // writes elsewhere waits for the next test.
+        if (!refused.empty() && !lock_->converting()) {
+            std::unordered_map<std::uint64_t, const Unwritable*> bySerial;
+            bySerial.reserve(refused.size());
+            for (const Unwritable& u : refused) bySerial.emplace(u.serial, &u);
+            SessionQueue::Batch batch(*queue_);
+            bool failed = false;
+            for (int i = 0; i < rowCount(); ++i) {
+                const vadodo::QueueRow& row = queue_->queue().rows[std::size_t(i)];
+                const auto it = bySerial.find(row.serial);
+                if (it == bySerial.end() || !write_test_wanted(row)) continue;
+                if (queue_->queue().resolve_out(std::size_t(i)) != it->second->out) continue;
+                queue_->dropCheck(i);
+                failRow(i, writeProtectedMessage(write_protected_name(it->second->folder)));
+                failed = true;
+            }
+            if (failed) queue_->announce();
+        }
+        if (std::exchange(writeTesting_.again, false)) {
+            testDestinationsLater();
+            if (writeTesting_.busy) return;
+        }
+        emit destinationsTested();
+    });
+    watcher->setFuture(QtConcurrent::run([targets = std::move(targets)] { return unwritable_targets(targets); }));
+}
+
+void QueueEditing::retestWriteProtectedLater(std::function<void(const std::vector<int>&)> freed) {
+    const auto& rows = queue_->queue().rows;
+    const auto writeProtected = [](const vadodo::QueueRow& r) {
+        return !r.provisional && r.state == std::int32_t(vadodo::RowState::failed) &&
+               !writeProtectedFolder(QString::fromStdString(r.note)).isEmpty();
+    };
+    if (std::any_of(rows.begin(), rows.end(), [](const vadodo::QueueRow& r) { return r.serial == 0; }))
+        queue_->giveRowSerials();
+    std::vector<WriteTarget> targets;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (writeProtected(rows[i])) targets.push_back({rows[i].serial, queue_->queue().resolve_out(i)});
+    if (targets.empty()) return;
+    struct Answer {
+        std::vector<WriteTarget> asked;
+        std::vector<Unwritable> refused;
+    };
+    auto* watcher = new QFutureWatcher<Answer>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, writeProtected, freed = std::move(freed)] {
+        const Answer answer = watcher->result();
+        watcher->deleteLater();
+        if (lock_->converting()) return;
+        std::unordered_map<std::uint64_t, const WriteTarget*> asked;
+        std::unordered_map<std::uint64_t, const Unwritable*> refused;
+        for (const WriteTarget& t : answer.asked) asked.emplace(t.serial, &t);
+        for (const Unwritable& u : answer.refused) refused.emplace(u.serial, &u);
+        std::vector<int> writable;
+        {
+            SessionQueue::Batch batch(*queue_);
+            for (int i = 0; i < rowCount(); ++i) {
+                const vadodo::QueueRow& row = queue_->queue().rows[std::size_t(i)];
+                const auto it = asked.find(row.serial);
+                if (it == asked.end() || !writeProtected(row)) continue;
+                if (queue_->queue().resolve_out(std::size_t(i)) != it->second->out) continue;
+                const auto no = refused.find(row.serial);
+                if (no == refused.end()) {
+                    writable.push_back(i);
+                    continue;
+                }
+                const std::string note = writeProtectedMessage(write_protected_name(no->second->folder)).toStdString();
+                if (note != row.note) failRow(i, QString::fromStdString(note));
+            }
+            if (freed) freed(writable);
+            queue_->announce();
+        }
+        emit destinationsTested();
+    });
+    watcher->setFuture(QtConcurrent::run([targets = std::move(targets)]() mutable {
+        Answer answer;
+        answer.refused = unwritable_targets(targets);
+        answer.asked = std::move(targets);
+        return answer;
+    }));
 }
 
 QString QueueEditing::unwritableWhy() const {
@@ -331,7 +479,7 @@ void QueueEditing::applyCopyForDest() {
 
 void QueueEditing::destinationsChanged() {
     queue_->noteDestinationsChanged();
-    checkDestinations();
+    testDestinationsLater();
 }
 
 // ---- Shared audio and media sizes ----

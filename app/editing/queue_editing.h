@@ -18,6 +18,7 @@
 #include <string>
 #include <utility>
 #include <vector>
+#include <vector>
 
 #include "common/run_lock.h"
 #include "common/undo_history.h"
@@ -181,8 +182,20 @@ public:
     void setRowReportDir(int row, const QString& dir);
     void clearRowReportDir(int row) { setRowReportDir(row, QString()); }
     // Fails every ticked row whose destination folder cannot be written; with `untilWritable`,
-    // only those before the first ticked row that can be written.
+    // only those before the first ticked row that can be written. The folders are tested here
+    // and now: for Convert, which needs the answer before it starts.
     void checkDestinations(bool untilWritable = false);
+    // The same test beside the interface, for the edits of where projects go: the folders are
+    // tested on a worker (a share that does not answer holds no window), and a row fails once
+    // the answers are in if it still writes where it did when asked; never during a run. One
+    // test at a time: what is asked while it runs is gathered again once it ends.
+    // destinationsTested follows every test's answers.
+    void testDestinationsLater();
+    // The folders of the rows that failed on one found write-protected, tested again beside
+    // the interface: a row whose folder still refuses keeps its failure (naming the folder that
+    // refused now), and `freed` is handed the rows, where they are by then, that may now be
+    // written and still would write there. Nothing is handed during a run.
+    void retestWriteProtectedLater(std::function<void(const std::vector<int>&)> freed);
     // Why no row can run when every ticked row failed for a write-protected folder, else "".
     QString unwritableWhy() const;
     // Copy media, the destination mode and the chosen folder; refused during a run. A chosen
@@ -226,6 +239,7 @@ signals:
     void rowUpdated(int i);
     void renameRequested(int row);
     void settingsChanged();
+    void destinationsTested();
 
 private:
     int rowCount() const { return int(queue_->queue().rows.size()); }
@@ -265,4 +279,8 @@ private:
         std::vector<std::string> restored;                         // sessions of a restored queue, taken whole
         bool busy = false;
     } mediaSizing_;
+    struct WriteTesting {
+        bool busy = false;   // a test is on its worker
+        bool again = false;  // asked for while it was
+    } writeTesting_;
 };

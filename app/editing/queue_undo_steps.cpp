@@ -88,6 +88,6 @@ void QueueEditing::restoreRowEditByIdentity(const std::vector<vadodo::QueueRow>&
         if (where[std::size_t(m)] >= 0) marks_ << where[std::size_t(m)];
     }
     queue_->showMarks({});
-    checkDestinations();
+    testDestinationsLater();
     queue_->save();
 }

@@ -335,7 +335,9 @@ TEST(Destinations, WriteTestFailsRowsOfAReadOnlyFolder) {
     EXPECT_EQ(rows[0].state, int(vadodo::RowState::checking));
     EXPECT_EQ(rows[0].note, "");
     b.sessionQueue().setRowDestinations({1}, locked.toStdString());
+    QSignalSpy tested(&b, &Backend::destinationsTested);
     b.destinationsChanged();
+    ASSERT_TRUE(tested.wait());
     EXPECT_EQ(rows[1].state, 5);
 }
 

@@ -35,6 +35,7 @@
 #include "queue/queue_intake.h"
 #include "support/fake_converter.h"
 #include "support/queue_edit.h"
+#include "support/read_only_folder.h"
 #include "support/test_env.h"
 
 namespace {
@@ -450,10 +451,10 @@ TEST(Composition, RefreshTestsAgainTheFoldersFoundWriteProtected) {
         SCOPED_TRACE(freed ? "made writable" : "still write-protected");
         Composed c;
         c.start();
-        // A folder that already holds the write test's folder cannot be tested, root or not.
         const QString taken = vantrel_test::home() + QStringLiteral("/taken");
-        const QString blocker = taken + QStringLiteral("/.vantrel-write-test-dir");
-        ASSERT_TRUE(QDir().mkpath(blocker));
+        ASSERT_TRUE(QDir().mkpath(taken));
+        auto readOnly = std::make_unique<vantrel_test::ReadOnlyFolder>(taken);
+        ASSERT_TRUE(readOnly->locked()) << readOnly->how().toStdString();
         vadodo::QueueRow gone = row_of("/s/gone.ptx");
         gone.checked = false;
         gone.state = std::int32_t(vadodo::RowState::failed);
@@ -468,8 +469,12 @@ TEST(Composition, RefreshTestsAgainTheFoldersFoundWriteProtected) {
         const QString why = c.owners.editing->unwritableWhy();
         ASSERT_FALSE(why.isEmpty());
 
-        if (freed) ASSERT_TRUE(QDir().rmdir(blocker));
+        if (freed) readOnly.reset();
+        QSignalSpy tested(c.owners.editing, &QueueEditing::destinationsTested);
         c.owners.checks->checkQueueAgain();
+        // Until the folder answers, the rows keep their failure.
+        EXPECT_EQ(rows[0].state, std::int32_t(vadodo::RowState::failed));
+        ASSERT_TRUE(tested.wait());
 
         for (int i : {0, 1}) {
             SCOPED_TRACE(i);

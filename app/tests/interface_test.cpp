@@ -148,9 +148,9 @@ TEST(BackendInterface, CountsEachKindOfMember) {
         default: break;
         }
     }
-    EXPECT_EQ(signals_, 57);  // with sessionsRefused, pickerRefused, handedOverShown, dataNoticeChanged,
+    EXPECT_EQ(signals_, 58);  // with sessionsRefused, pickerRefused, handedOverShown, dataNoticeChanged,
                               // userInput, saveNoticeChanged, openRefused, desktopDarkChanged,
-                              // pickerGaveNoFolder and convertNoticeChanged
+                              // pickerGaveNoFolder, convertNoticeChanged and destinationsTested
     EXPECT_EQ(slots_, 214);  // with rowSerial and rowOfSerial, saveBeforeQuit, openInReaper and
                              // watchUserInput
     EXPECT_EQ(invokables, 76);  // with rowBaseName, rowProjectNameFor, chooseDestFolder, pickerReady,

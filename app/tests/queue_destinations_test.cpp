@@ -18,6 +18,7 @@
 #include "settings/settings.h"
 #include "support/queue_edit.h"
 #include "support/queue_stand_in.h"
+#include "support/read_only_folder.h"
 #include "support/settings_files_stand_in.h"
 #include "support/test_env.h"
 
@@ -88,22 +89,24 @@ TEST(Destinations, SuffixPreviewShowsWhatWillBeWritten) {
     }
 }
 
-TEST(Destinations, WriteTestFailsAFolderThatAlreadyHoldsItsTestFolder) {
-    const QString taken = home_path(QStringLiteral("taken"));
+// A test cut short (a crash between making its entries and removing them) leaves them behind;
+// the next test of that folder makes its own under fresh names, and what it finds stays.
+TEST(Destinations, WriteTestIsNotStoppedByWhatAnEarlierTestLeft) {
+    const QString left = home_path(QStringLiteral("left"));
     const QString open = home_path(QStringLiteral("open"));
-    QDir().mkpath(taken + QStringLiteral("/.vantrel-write-test-dir"));
+    QDir().mkpath(left + QStringLiteral("/.vantrel-write-test-dir"));
+    write_home_file(QStringLiteral("left/.vantrel-write-test"), "");
     QDir().mkpath(open);
     Dest b;
     b.put_rows({"/s/A.ptx", "/s/B.ptx"});
     const auto& rows = b.q.queue().rows;
-    b.q.setRowDestinations({0}, taken.toStdString());
+    b.q.setRowDestinations({0}, left.toStdString());
     b.q.setRowDestinations({1}, open.toStdString());
     b.e.checkDestinations();
-    EXPECT_EQ(rows[0].state, 5);
-    EXPECT_EQ(rows[0].note, write_protected("taken"));
-    EXPECT_EQ(rows[1].state, 0);
-    EXPECT_EQ(QDir(taken).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-              QStringList{QStringLiteral(".vantrel-write-test-dir")});
+    EXPECT_EQ(rows[0].state, 0) << rows[0].note;
+    EXPECT_EQ(rows[1].state, 0) << rows[1].note;
+    EXPECT_EQ(QDir(left).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              (QStringList{QStringLiteral(".vantrel-write-test"), QStringLiteral(".vantrel-write-test-dir")}));
     EXPECT_EQ(QDir(open).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 }
 
@@ -120,7 +123,59 @@ TEST(Destinations, WriteTestNeverFollowsALinkLeftAtItsFileName) {
     QFile f(victim);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("keep me"));
-    EXPECT_FALSE(QFileInfo(open + QStringLiteral("/.vantrel-write-test")).isSymLink());
+    EXPECT_TRUE(QFileInfo(open + QStringLiteral("/.vantrel-write-test")).isSymLink()) << "left as it was";
+}
+
+// A destination picked for rows is tested beside the window: the pick returns before any
+// folder is tested, and the answer fails the rows that still write where they did when it was
+// asked, wherever they stand by then. A row given another folder meanwhile, or a run started,
+// takes nothing from it.
+TEST(Destinations, APickedFolderIsTestedBesideTheWindowAndItsAnswerFollowsTheRows) {
+    enum class Meanwhile { nothing, rowsMoveAndOneGoesElsewhere, aRunStarts };
+    for (const Meanwhile meanwhile : {Meanwhile::nothing, Meanwhile::rowsMoveAndOneGoesElsewhere, Meanwhile::aRunStarts}) {
+        SCOPED_TRACE(int(meanwhile));
+        const QString taken = home_path(QStringLiteral("taken"));
+        const QString open = home_path(QStringLiteral("open"));
+        QDir().mkpath(taken);
+        QDir().mkpath(open);
+        const vantrel_test::ReadOnlyFolder readOnly(taken);
+        ASSERT_TRUE(readOnly.locked()) << readOnly.how().toStdString();
+        Dest b;
+        b.put_rows({"/s/A.ptx", "/s/B.ptx", "/s/C.ptx", "/s/D.ptx"});
+        const auto& rows = b.q.doc().rows;
+        for (int i : {0, 1, 2}) b.e.setMarked(i, true);
+        QSignalSpy tested(&b.e, &QueueEditing::destinationsTested);
+        b.e.setRowDestination(0, taken);
+        for (const vadodo::QueueRow& r : rows) EXPECT_EQ(r.state, 0) << "failed before the folder answered";
+
+        if (meanwhile == Meanwhile::rowsMoveAndOneGoesElsewhere) {
+            {
+                vantrel_test::QueueEdit edit(b.q);
+                edit.rows.erase(edit.rows.begin());  // A leaves
+            }
+            b.q.setRowDestinations({0}, open.toStdString());  // B goes elsewhere
+        }
+        if (meanwhile == Meanwhile::aRunStarts) b.lock.setConverting(true);
+        ASSERT_TRUE(tested.wait());
+
+        std::vector<std::string> failed;
+        for (const vadodo::QueueRow& r : rows)
+            if (r.state == int(vadodo::RowState::failed)) {
+                EXPECT_EQ(r.note, write_protected("taken"));
+                failed.push_back(r.path);
+            }
+        switch (meanwhile) {
+        case Meanwhile::nothing:
+            EXPECT_EQ(failed, (std::vector<std::string>{"/s/A.ptx", "/s/B.ptx", "/s/C.ptx"}));
+            break;
+        case Meanwhile::rowsMoveAndOneGoesElsewhere:
+            EXPECT_EQ(failed, std::vector<std::string>{"/s/C.ptx"});
+            break;
+        case Meanwhile::aRunStarts:
+            EXPECT_EQ(failed, std::vector<std::string>{});
+            break;
+        }
+    }
 }
 
 TEST(Destinations, CopyMediaFollowsTheChoiceRememberedForTheMode) {

@@ -54,7 +54,7 @@ struct ChecksRig : Checks::Host {
     }
     bool rowInView(int row) const override { return row >= viewFirst && row <= viewLast; }
     bool rowMarked(int row) const override { return marks.count(row) != 0; }
-    void testDestinations() override {}
+    void testWriteProtectedAgain(std::function<void(const std::vector<int>&)>) override {}
 
     // A ticked row of the session at `path`, with no change told.
     void addRow(const QString& path, bool ticked = true) {
