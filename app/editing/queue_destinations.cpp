@@ -270,7 +270,10 @@ void QueueEditing::testDestinationsLater() {
         writeTesting_.again = true;
         return;
     }
-    if (lock_->converting() || queue_->destinationUnset()) return;
+    if (lock_->converting() || queue_->destinationUnset()) {
+        emit destinationsTested();
+        return;
+    }
     const auto& rows = queue_->queue().rows;
     if (std::any_of(rows.begin(), rows.end(), [](const vadodo::QueueRow& r) { return r.serial == 0; }))
         queue_->giveRowSerials();
@@ -309,11 +312,10 @@ void QueueEditing::testDestinationsLater() {
             }
             if (failed) queue_->announce();
         }
-        if (std::exchange(writeTesting_.again, false)) {
-            testDestinationsLater();
-            if (writeTesting_.busy) return;
-        }
-        emit destinationsTested();
+        if (std::exchange(writeTesting_.again, false))
+            testDestinationsLater();  // tells destinationsTested itself
+        else
+            emit destinationsTested();
     });
     watcher->setFuture(QtConcurrent::run([targets = std::move(targets)] { return unwritable_targets(targets); }));
 }

@@ -189,7 +189,7 @@ public:
     // tested on a worker (a share that does not answer holds no window), and a row fails once
     // the answers are in if it still writes where it did when asked; never during a run. One
     // test at a time: what is asked while it runs is gathered again once it ends.
-    // destinationsTested follows every test's answers.
+    // destinationsTested follows the answers (at once when there is nothing to test).
     void testDestinationsLater();
     // The folders of the rows that failed on one found write-protected, tested again beside
     // the interface: a row whose folder still refuses keeps its failure (naming the folder that
