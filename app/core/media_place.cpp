@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <map>
 #include <set>
+#include <unordered_map>
 
 #include "session_scan.h"
 
@@ -105,17 +106,17 @@ bool move_aside(FileOps& ops, const std::string& dest, std::string& aside) {
 std::vector<MediaShare> Queue::media_sharing() const {
     std::vector<MediaShare> groups;
     if (settings.media_mode != 1) return groups;
-    std::vector<std::string> keys;
+    // Each group by its key, found in one step: a queue of sessions in thousands of folders
+    // makes as many groups, and this is asked whenever the queue's texts are read again.
+    std::unordered_map<std::string, std::size_t> group_of;
     for (std::uint64_t i = 0; i < rows.size(); ++i) {
         const QueueRow& r = rows[i];
         if (!r.checked || r.provisional) continue;
         const std::string audio = audio_dir_of(r.path);
         const std::string dest = resolve_dir(i);
-        const std::string key = lower(audio) + '\x1f' + lower(dest);
-        std::size_t g = 0;
-        while (g < keys.size() && keys[g] != key) ++g;
-        if (g == keys.size()) {
-            keys.push_back(key);
+        const auto [at, fresh] = group_of.try_emplace(lower(audio) + '\x1f' + lower(dest), groups.size());
+        const std::size_t g = at->second;
+        if (fresh) {
             MediaShare share;
             share.audio_dir = audio;
             share.shared_dir = path_join(dest, SHARED_AUDIO_DIRNAME);

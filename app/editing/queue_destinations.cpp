@@ -101,7 +101,7 @@ QString QueueEditing::destDescribe(int mode) const {
         tail = QStringLiteral("holding the project and its report; the media stays where it is.");
     } else {
         std::size_t most = 0;
-        for (const vadodo::MediaShare& s : queue_->queue().media_sharing()) most = std::max(most, s.rows.size());
+        for (const vadodo::MediaShare& s : queue_->mediaShares()) most = std::max(most, s.rows.size());
         tail = most > 1
                    ? QStringLiteral("holding the project and its report. The media %1 of them share is copied once, into one folder they all point at.")
                          .arg(most)
@@ -568,7 +568,7 @@ void QueueEditing::sizeWaitingMedia() {
 
 QString QueueEditing::queueBytesText() const {
     long long total = 0;
-    for (const vadodo::MediaShare& s : queue_->queue().media_sharing()) {
+    for (const vadodo::MediaShare& s : queue_->mediaShares()) {
         const auto it = mediaBytesCache_.find(lower(s.audio_dir));
         if (it != mediaBytesCache_.end()) total += it->second;
     }

@@ -206,13 +206,20 @@ int SessionQueue::customRowCount() const {
     return counts_.customRows;
 }
 
-int SessionQueue::sharedCount(int row) const {
+// The groups and each row's count in them are worked out together, in one walk.
+const std::vector<vadodo::MediaShare>& SessionQueue::mediaShares() const {
     if (stale(counts_.shared)) {
+        counts_.shares = doc_.media_sharing();
         counts_.sharedBy.assign(doc_.rows.size(), 1);
-        for (const vadodo::MediaShare& s : doc_.media_sharing())
+        for (const vadodo::MediaShare& s : counts_.shares)
             for (std::uint64_t r : s.rows)
                 if (r < counts_.sharedBy.size()) counts_.sharedBy[r] = int(s.rows.size());
     }
+    return counts_.shares;
+}
+
+int SessionQueue::sharedCount(int row) const {
+    mediaShares();
     if (row < 0 || row >= int(counts_.sharedBy.size())) return 1;
     return counts_.sharedBy[std::size_t(row)];
 }

@@ -189,6 +189,9 @@ public:
     int nextCollisionRow(int after) const;
     // Rows sharing the row's audio folder and destination (itself included; 1 when alone).
     int sharedCount(int row) const override;
+    // The groups of ticked rows that share one copy of their media (Queue::media_sharing),
+    // worked out once per change of the queue.
+    const std::vector<vadodo::MediaShare>& mediaShares() const;
     // Rows of the session (UTF-8 path, ASCII letters folded).
     int pathCount(const std::string& path) const;
     // Rows that need a look, and those of them ticked. A verdict arrives without an edit of
@@ -372,6 +375,7 @@ private:
         int attention = 0;
         int attentionTicked = 0;
         std::vector<int> sharedBy;
+        std::vector<vadodo::MediaShare> shares;
         std::map<std::string, int> byPath;
         int walks = 0;
     };
