@@ -3,7 +3,7 @@ import Sesquin
 
 // A FolderPicker made the first time it is picked, and kept: the window's start makes none of
 // Qt's dialogs. Its title follows `title`; each pick() starts it in `currentFolder`, as a
-// FolderPicker's own pick does; `chosen` gives the folder Open chose (its chosenFolder).
+// FolderPicker's own pick does; `chosen` gives the folder Open chose (its chosenFolder()).
 OnFirstUse {
     id: maker
     url: Qt.resolvedUrl("FolderPicker.qml")
