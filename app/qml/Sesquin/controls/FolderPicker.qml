@@ -27,16 +27,24 @@ FolderDialog {
     // Open takes the keyboard once it can be pressed, after a folder's path was typed.
     property bool keysToOpen: false
 
+    // The last path typed into the path field that named no folder (a file), as a local path:
+    // the dialog shows it as its folder, and Open must not choose it.
+    property string notAFolder: ""
+
     // The folder Open chooses; empty when the path typed names no folder. Read at the time: the
     // list's model tells of a new folder only when its rows change as a whole, so a folder typed
     // or entered with as many rows as the last one would leave anything bound to it behind.
     function chosenFolder() {
         if (rowPicked || !list)
             return selectedFolder
-        return shownIsFolder() ? list.model.folder : ""
+        if (notAFolder !== "" && backend.localPath(list.model.folder) === notAFolder)
+            return ""
+        return list.model.folder
     }
     // The list's model (a FolderListModel, whose module the window does not import) has the
-    // status Null, 0, for a path that is no folder: a file, or nothing there.
+    // status Null, 0, once a path typed that is no folder was gone to: a file, or nothing there.
+    // (Just opened, it may be Null for a while on a real folder too: it is asked only after a
+    // path was typed.)
     function shownIsFolder() {
         return !!list && list.model.status !== 0
     }
@@ -44,6 +52,7 @@ FolderDialog {
     function pick() {
         rowPicked = false
         inputInList = false
+        notAFolder = ""
         keysToOpen = false
         return guard.pick()
     }
@@ -87,8 +96,12 @@ FolderDialog {
     // empty): a click, or Space, chooses the folder shown. A path that names no folder keeps the
     // field open, to be put right.
     function pathEntered() {
-        if (!pathField || !list || !shownIsFolder())
+        if (!pathField || !list)
             return
+        if (!shownIsFolder()) {
+            notAFolder = backend.localPath(backend.fileUrl(pathField.text))
+            return
+        }
         if (backend.localPath(list.model.folder) !== backend.localPath(backend.fileUrl(pathField.text)))
             return
         if (pathField.visible)
@@ -110,8 +123,7 @@ FolderDialog {
     // Qt's dialog keeps Open disabled in a folder that holds no folder, having no row to
     // select: the folder shown is then given as the selection, so Open chooses it there too.
     function openEmpty() {
-        if (list && list.count === 0 && list.model && list.model.folder.toString() !== ""
-                && shownIsFolder())
+        if (list && list.count === 0 && list.model && list.model.folder.toString() !== "")
             selectedFolder = list.model.folder
     }
     function listMoved() {
