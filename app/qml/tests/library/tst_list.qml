@@ -92,9 +92,15 @@ TestCase {
         compare(win.pane, 1, "a click in the list gives the library the keyboard")
         compare(backend.libraryCurrent, row.rowIndex)
         verify(rail.list.activeFocus)
-        tryCompare(findChild(row, "cursorRing"), "opacity", 0.75)
-        compare(findChild(row, "queuedDot").opacity > 0, data.after > 0)
-        compare(findChild(row, "sessionCopies").visible, data.after > 1)
+        // The session's row as the list shows it now: the list may have made it again since.
+        tryVerify(function() {
+            var shown = rowFor(path)
+            return shown !== null && findChild(shown, "cursorRing").opacity === 0.75
+        }, 5000, "the cursor ring on the session's row")
+        var shown = rowFor(path)
+        compare(shown.rowIndex, backend.libraryCurrent)
+        compare(findChild(shown, "queuedDot").opacity > 0, data.after > 0)
+        compare(findChild(shown, "sessionCopies").visible, data.after > 1)
     }
 
     function test_2_rows_of_the_all_view() {
