@@ -279,6 +279,12 @@ def main():
             # milliseconds in a fast build, so its converter is killed at once; a large one's at
             # a moment within its conversion.
             victims = converter_started(proc, queued, large_sessions & queued())
+            if not victims and not queued():
+                # The saved queue held only rows the last run's journal had converted: the start
+                # took them out, and nothing was left to convert. Not a kill during a run; the
+                # next start brings a fresh queue.
+                proc.send_signal(signal.SIGKILL); proc.wait()
+                continue
             if any(converting(c, large_sessions) for c in victims):
                 time.sleep(rng.uniform(0, 0.015))
                 victims = children(proc.pid)

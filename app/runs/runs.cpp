@@ -37,17 +37,48 @@ QString q(const std::string& utf8) { return QString::fromStdString(utf8); }
 std::string u(const QString& s) { return s.toStdString(); }
 QString native(const std::string& utf8) { return QDir::toNativeSeparators(q(utf8)); }
 
-// Runs the converter with one argument and gives what it printed on both channels.
-QString probe_run(const QString& exe, const QString& arg, int wait_ms, int kill_wait_ms) {
-    QProcess p;
+// The converter run with one argument; what it prints on both channels is read at its end.
+void probe_start(QProcess& p, const QString& exe, const QString& arg) {
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(exe, {arg}, QIODevice::ReadWrite);
     p.closeWriteChannel();
+}
+
+// What a probe started printed, once it ended (ended when it takes longer than `wait_ms`).
+QString probe_end(QProcess& p, int wait_ms, int kill_wait_ms) {
     if (!p.waitForFinished(wait_ms)) {
         p.kill();
         p.waitForFinished(kill_wait_ms);
     }
     return QString::fromLocal8Bit(p.readAll());
+}
+
+// The identity of the converter's file: a probe holds for as long as it is the same.
+QString probe_stamp(const QString& exe) {
+    const QFileInfo fi(exe);
+    return fi.absoluteFilePath() + QLatin1Char('|') + QString::number(fi.size()) + QLatin1Char('|') +
+           QString::number(fi.lastModified().toMSecsSinceEpoch());
+}
+
+// The converter's help text and build number, asked of the program itself. Touches nothing
+// but the program, so it may run on any thread.
+ConverterFacts probe_converter(const QString& exe, const QString& stamp) {
+    ConverterFacts facts;
+    facts.exe = exe;
+    facts.probeStamp = stamp;
+    // Both runs at once: each costs a program's start and end.
+    QProcess help_run, version_run;
+    probe_start(help_run, exe, QStringLiteral("--help"));
+    probe_start(version_run, exe, QStringLiteral("--version"));
+    facts.help = u(probe_end(help_run, 5000, 1000));
+    const QString version = probe_end(version_run, 3000, 500);
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("\\(build (\\d+)\\)")).match(version);
+    if (m.hasMatch()) {
+        bool ok = false;
+        const int n = m.captured(1).toInt(&ok, 10);
+        facts.build = ok ? n : 0;
+    }
+    return facts;
 }
 
 }  // namespace
@@ -148,6 +179,7 @@ void Runs::probeConverter() {
         QMetaObject::invokeMethod(this, [this] { emit converterProbed(); }, Qt::QueuedConnection);
     };
     if (conv_.exe.isEmpty() || !vadodo::file_exists(u(conv_.exe))) {
+        probeAhead_ = {};
         const bool had = !conv_.probeStamp.isEmpty() || !conv_.help.empty();
         conv_.probeStamp.clear();
         conv_.help.clear();
@@ -155,24 +187,25 @@ void Runs::probeConverter() {
         if (had) announce();
         return;
     }
-    const QFileInfo fi(conv_.exe);
-    const QString stamp = fi.absoluteFilePath() + QLatin1Char('|') + QString::number(fi.size()) +
-                          QLatin1Char('|') + QString::number(fi.lastModified().toMSecsSinceEpoch());
+    const QString stamp = probe_stamp(conv_.exe);
     if (stamp == conv_.probeStamp) return;
-
-    const QString help = probe_run(conv_.exe, QStringLiteral("--help"), 5000, 1000);
-    conv_.probeStamp = stamp;
-    conv_.help = u(help);
-    const QString version = probe_run(conv_.exe, QStringLiteral("--version"), 3000, 500);
-    const QRegularExpressionMatch m =
-        QRegularExpression(QStringLiteral("\\(build (\\d+)\\)")).match(version);
-    conv_.build = 0;
-    if (m.hasMatch()) {
-        bool ok = false;
-        const int n = m.captured(1).toInt(&ok, 10);
-        conv_.build = ok ? n : 0;
-    }
+    // The look-up started ahead counts when it is of this very file.
+    ConverterFacts found;
+    if (probeAhead_.valid()) found = std::exchange(probeAhead_, {}).get();
+    if (found.probeStamp != stamp || found.exe != conv_.exe) found = probe_converter(conv_.exe, stamp);
+    conv_.probeStamp = found.probeStamp;
+    conv_.help = std::move(found.help);
+    conv_.build = found.build;
     announce();
+}
+
+void Runs::probeConverterAhead() {
+    if (probeAhead_.valid()) return;
+    if (conv_.exe.isEmpty()) conv_.exe = converterPath();
+    if (conv_.exe.isEmpty() || !vadodo::file_exists(u(conv_.exe))) return;
+    const QString stamp = probe_stamp(conv_.exe);
+    if (stamp == conv_.probeStamp) return;
+    probeAhead_ = std::async(std::launch::async, [exe = conv_.exe, stamp] { return probe_converter(exe, stamp); }).share();
 }
 
 QStringList Runs::missingFlags() {

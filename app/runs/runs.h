@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include <cstdint>
+#include <future>
 #include <map>
 #include <memory>
 #include <set>
@@ -63,6 +64,12 @@ public:
     QStringList missingFlags();
     // Looks the converter up again when its file changed (its help and build number).
     void probeConverter();
+    // Starts the converter's look-up on a worker, for the next probeConverter to take: the
+    // start reads its files meanwhile instead of waiting for two converter runs.
+    void probeConverterAhead();
+    // That look-up while it is not taken (its answer may be waited for on any thread);
+    // invalid when none was started.
+    std::shared_future<ConverterFacts> probeAhead() const { return probeAhead_; }
     // The converter a background check or a report starts: searched again while no run goes
     // on, so one moved, replaced or put in place since the last search is the one started; a
     // run keeps the one it started with. "" when there is none.
@@ -220,6 +227,8 @@ private:
     RunState run_;
     RunFacts facts_;
     ConverterFacts conv_;
+    // A look-up started by probeConverterAhead and not yet taken.
+    std::shared_future<ConverterFacts> probeAhead_;
     QString programDir_;
     MediaCopyState copy_;
     std::unique_ptr<QTemporaryDir> usageDir_;

@@ -163,6 +163,63 @@ TEST(BackgroundCheck, VerdictSurvivesARestartUntilTheSessionChanges) {
     EXPECT_EQ(fake_conversion_calls(conv).size(), 2);
 }
 
+// The converter is asked for its build while the start reads its files: a verdict of another
+// build is checked again, one of this build stands, and a start asks the converter once.
+TEST(BackgroundCheck, AVerdictHoldsOnlyForTheBuildTheStartFindsAndTheConverterIsAskedOnce) {
+    const QString conv = install_fake_converter(fake_dir());
+    const QString session = make_fake_session(sessions_dir(), QStringLiteral("A"), QStringLiteral("ok"));
+    {
+        vantrel_test::WholeApp b;
+        set_converter(b, conv);
+        add_row(b, session);
+        b.schedulePreflight(0);
+        ASSERT_TRUE(wait_until([&] { return settled(b, 0); }));
+        ASSERT_EQ(state(b, 0), kReady);
+        b.saveQueue();
+    }
+    const auto version_asks = [&] {
+        int n = 0;
+        for (const QStringList& c : fake_converter_calls(conv)) n += c.size() > 2 && c[2] == QLatin1String("--version");
+        return n;
+    };
+    struct Case {
+        const char* what;
+        const char* build;  // what the converter's --version says at the start
+        bool kept;
+    } cases[] = {
+        {"the same build", "308", true},
+        {"another build", "309", false},
+    };
+    for (const Case& c : cases) {
+        QFile script(conv);
+        ASSERT_TRUE(script.open(QIODevice::ReadOnly));
+        QByteArray text = script.readAll();
+        script.close();
+        const int at = text.indexOf("(build ") + 7;
+        ASSERT_GT(at, 7);
+        text.replace(at, 3, c.build);
+        QFile::remove(conv);
+        write_file(conv, text);
+        QFile::setPermissions(conv, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const int asked_before = version_asks();
+
+        vantrel_test::WholeApp again;
+        ASSERT_EQ(again.queueForTest().rows.size(), 1u) << c.what;
+        EXPECT_EQ(version_asks() - asked_before, 1) << c.what;
+        if (c.kept) {
+            EXPECT_EQ(state(again, 0), kReady) << c.what;
+            EXPECT_EQ(again.preflightPending(), 0) << c.what;
+        } else {
+            EXPECT_NE(state(again, 0), kReady) << c.what;
+            const int checks = int(fake_conversion_calls(conv).size());
+            ASSERT_TRUE(wait_until([&] { return int(fake_conversion_calls(conv).size()) > checks && settled(again, 0); }))
+                << c.what;
+            EXPECT_EQ(state(again, 0), kReady) << c.what;
+        }
+        again.saveQueue();
+    }
+}
+
 // ---- Report previews and saved reports ----
 
 // Every report of a batch gets a file of its own and no file is ever replaced: three

@@ -67,8 +67,8 @@ QString install_look_converter(const QString& dir) {
     write_file(path,
                "#!/bin/sh\n"
                "here=$(cd \"$(dirname \"$0\")\" && pwd)\n"
-               "{ printf 'nice=%s\\tmerged=1' \"$(nice)\"; for a in \"$@\"; do printf '\\t%s' \"$a\"; done;"
-               " printf '\\n'; } >>\"$here/argv.log\"\n"
+               "line=$(printf 'nice=%s\\tmerged=1' \"$(nice)\"; for a in \"$@\"; do printf '\\t%s' \"$a\"; done)\n"
+               "printf '%s\\n' \"$line\" >>\"$here/argv.log\"\n"
                "case \"$1\" in --help|--version) exit 0 ;; esac\n"
                "prev=; out=\n"
                "for a in \"$@\"; do [ \"$prev\" = -o ] && out=$a; prev=$a; done\n"
