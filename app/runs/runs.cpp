@@ -205,7 +205,14 @@ void Runs::probeConverterAhead() {
     if (conv_.exe.isEmpty() || !vadodo::file_exists(u(conv_.exe))) return;
     const QString stamp = probe_stamp(conv_.exe);
     if (stamp == conv_.probeStamp) return;
-    probeAhead_ = std::async(std::launch::async, [exe = conv_.exe, stamp] { return probe_converter(exe, stamp); }).share();
+    // A thread of its own, one Qt made (a process is run and waited for there as on any Qt
+    // thread; on Windows a thread Qt did not make has no event dispatcher for it), and not one
+    // of the shared pool's, where the library's walk of a disk may hold every thread.
+    auto answer = std::make_shared<std::promise<ConverterFacts>>();
+    probeAhead_ = answer->get_future().share();
+    QThread* asking = QThread::create([answer, exe = conv_.exe, stamp] { answer->set_value(probe_converter(exe, stamp)); });
+    connect(asking, &QThread::finished, asking, &QObject::deleteLater);
+    asking->start();
 }
 
 QStringList Runs::missingFlags() {
