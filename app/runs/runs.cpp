@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QThread>
@@ -66,12 +67,15 @@ ConverterFacts probe_converter(const QString& exe, const QString& stamp) {
     ConverterFacts facts;
     facts.exe = exe;
     facts.probeStamp = stamp;
-    // Both runs at once: each costs a program's start and end.
+    // Both runs at once: each costs a program's start and end. Each has its time from their
+    // start, so a converter that never answers holds the look-up 5 s, not 5 s and then 3.
+    QElapsedTimer since;
+    since.start();
     QProcess help_run, version_run;
     probe_start(help_run, exe, QStringLiteral("--help"));
     probe_start(version_run, exe, QStringLiteral("--version"));
     facts.help = u(probe_end(help_run, 5000, 1000));
-    const QString version = probe_end(version_run, 3000, 500);
+    const QString version = probe_end(version_run, int(std::max<qint64>(0, 3000 - since.elapsed())), 500);
     const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("\\(build (\\d+)\\)")).match(version);
     if (m.hasMatch()) {
         bool ok = false;
