@@ -62,7 +62,7 @@ QString probe_stamp(const QString& exe) {
 }
 
 // The converter's help text and build number, asked of the program itself. Touches nothing
-// but the program, so it may run on any thread.
+// but the program, so it may run on any thread Qt made.
 ConverterFacts probe_converter(const QString& exe, const QString& stamp) {
     ConverterFacts facts;
     facts.exe = exe;
@@ -127,7 +127,10 @@ Runs::Runs(std::string dataDir, RunLock& lock, RunQueue* queue, RunHistory* hist
 
 // A running copy is told to stop and waited for before the state it reports to goes; the
 // relay goes first of the members, ending its converters.
-Runs::~Runs() { joinCopy(); }
+Runs::~Runs() {
+    joinCopy();
+    if (probeThread_) probeThread_->wait();
+}
 
 // ---- The converter ----
 
@@ -209,14 +212,15 @@ void Runs::probeConverterAhead() {
     if (conv_.exe.isEmpty() || !vadodo::file_exists(u(conv_.exe))) return;
     const QString stamp = probe_stamp(conv_.exe);
     if (stamp == conv_.probeStamp) return;
-    // A thread of its own, one Qt made (a process is run and waited for there as on any Qt
-    // thread; on Windows a thread Qt did not make has no event dispatcher for it), and not one
-    // of the shared pool's, where the library's walk of a disk may hold every thread.
+    // A thread of its own, and one Qt made: under Windows a process waited for on a thread Qt
+    // did not make crashed vantrel. Not one of the shared pool's either, where the library's
+    // walk of a disk may hold every thread.
+    if (probeThread_) probeThread_->wait();
     auto answer = std::make_shared<std::promise<ConverterFacts>>();
     probeAhead_ = answer->get_future().share();
-    QThread* asking = QThread::create([answer, exe = conv_.exe, stamp] { answer->set_value(probe_converter(exe, stamp)); });
-    connect(asking, &QThread::finished, asking, &QObject::deleteLater);
-    asking->start();
+    probeThread_.reset(
+        QThread::create([answer, exe = conv_.exe, stamp] { answer->set_value(probe_converter(exe, stamp)); }));
+    probeThread_->start();
 }
 
 QStringList Runs::missingFlags() {

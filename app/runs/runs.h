@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 
 #include <cstdint>
@@ -227,8 +228,10 @@ private:
     RunState run_;
     RunFacts facts_;
     ConverterFacts conv_;
-    // A look-up started by probeConverterAhead and not yet taken.
+    // A look-up started by probeConverterAhead and not yet taken, and the thread that asks;
+    // a Runs going away waits for it (its runs end within 5 s).
     std::shared_future<ConverterFacts> probeAhead_;
+    std::unique_ptr<QThread> probeThread_;
     QString programDir_;
     MediaCopyState copy_;
     std::unique_ptr<QTemporaryDir> usageDir_;
