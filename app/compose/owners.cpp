@@ -190,8 +190,8 @@ void Owners::start(QObject& facade, const std::function<void()>& meanwhile) {
     undo->setRestore([this](const UndoSnapshot& step, UndoHistory::Step way) { undoSteps->restore(step, way); });
 
     loadConfig();
-    // The converter is asked for its build while the files below are read and the window's
-    // types compile: the queue's verdicts hold only for the build that gave them.
+    // The converter is asked for its build while the files below are read: the queue's
+    // verdicts hold only for the build that gave them.
     runs->probeConverterAhead();
     windowIni_ = std::make_unique<WindowIniKeeper>(*dataFiles, QString::fromStdString(dataDir));
     service->checkLastRunEnded();
@@ -225,34 +225,26 @@ void Owners::loadQueue(const std::function<void()>& meanwhile) {
         run_meanwhile();
         return;
     }
-    // The verdicts hold only for the converter that gave them: the lines wait for its build,
-    // asked since the start on a worker (or here, when none was asked there).
-    const std::shared_future<ConverterFacts> asked = runs->probeAhead();
-    if (!asked.valid()) runs->probeConverter();
-    const int known_build = runs->converter().build;
+    // The verdicts hold only for the converter that gave them: its build is taken first, from
+    // the runs started when vantrel.cfg was read (they have mostly ended by now).
+    runs->probeConverter();
+    const std::int32_t build = std::int32_t(runs->converter().build);
     // The lines are made rows on other threads, which touch nothing but the text (and, when the
     // rows will be the whole queue, key their counts for the report cache); the rows become the
     // queue's here.
     struct Read {
-        std::int32_t build = 0;
         queue_file::RestoredQueue rows;
         SessionQueue::Ahead ahead;
     };
     const bool whole = queue->takesWholeFile(runs->journalGone());
-    std::future<Read> lines =
-        std::async(std::launch::async, [&text, asked, known_build, whole, naming = queue->namingSettings()] {
-            Read read;
-            read.build = std::int32_t(asked.valid() ? asked.get().build : known_build);
-            read.rows = queue_file::restore_queue_file(text, read.build,
-                                                       vadodo::parts_for(text.size(), queue_file::kMinPiece));
-            if (whole) read.ahead = SessionQueue::workAhead(read.rows, naming);
-            return read;
-        });
+    std::future<Read> lines = std::async(std::launch::async, [&text, build, whole, naming = queue->namingSettings()] {
+        Read read{queue_file::restore_queue_file(text, build, vadodo::parts_for(text.size(), queue_file::kMinPiece)),
+                  {}};
+        if (whole) read.ahead = SessionQueue::workAhead(read.rows, naming);
+        return read;
+    });
     run_meanwhile();
     Read lines_read = lines.get();
-    // The answer is in: the converter's facts are the ones the rows were read with.
-    runs->probeConverter();
-    const std::int32_t build = lines_read.build;
     SessionQueue::Restored read =
         queue->restore(std::move(lines_read.rows), build, *reports, runs->journalGone(),
                        [this](int row) { queue->wantCheck(row, true); }, whole ? &lines_read.ahead : nullptr);

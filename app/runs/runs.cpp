@@ -61,28 +61,13 @@ QString probe_stamp(const QString& exe) {
            QString::number(fi.lastModified().toMSecsSinceEpoch());
 }
 
-// The converter's help text and build number, asked of the program itself. Touches nothing
-// but the program, so it may run on any thread Qt made.
-ConverterFacts probe_converter(const QString& exe, const QString& stamp) {
-    ConverterFacts facts;
-    facts.exe = exe;
-    facts.probeStamp = stamp;
-    // Both runs at once: each costs a program's start and end. Each has its time from their
-    // start, so a converter that never answers holds the look-up 5 s, not 5 s and then 3.
-    QElapsedTimer since;
-    since.start();
-    QProcess help_run, version_run;
-    probe_start(help_run, exe, QStringLiteral("--help"));
-    probe_start(version_run, exe, QStringLiteral("--version"));
-    facts.help = u(probe_end(help_run, 5000, 1000));
-    const QString version = probe_end(version_run, int(std::max<qint64>(0, 3000 - since.elapsed())), 500);
+// The build number in what `--version` printed; 0 when there is none.
+int build_of(const QString& version) {
     const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("\\(build (\\d+)\\)")).match(version);
-    if (m.hasMatch()) {
-        bool ok = false;
-        const int n = m.captured(1).toInt(&ok, 10);
-        facts.build = ok ? n : 0;
-    }
-    return facts;
+    if (!m.hasMatch()) return 0;
+    bool ok = false;
+    const int n = m.captured(1).toInt(&ok, 10);
+    return ok ? n : 0;
 }
 
 }  // namespace
@@ -127,10 +112,7 @@ Runs::Runs(std::string dataDir, RunLock& lock, RunQueue* queue, RunHistory* hist
 
 // A running copy is told to stop and waited for before the state it reports to goes; the
 // relay goes first of the members, ending its converters.
-Runs::~Runs() {
-    joinCopy();
-    if (probeThread_) probeThread_->wait();
-}
+Runs::~Runs() { joinCopy(); }
 
 // ---- The converter ----
 
@@ -180,13 +162,38 @@ QString Runs::checkProgram() {
     return conv_.exe;
 }
 
+// The converter's two runs start at once, and neither is waited for here: a run each costs a
+// program's start and end.
+void Runs::ConverterAsk::start(const QString& program, const QString& fileStamp) {
+    exe = program;
+    stamp = fileStamp;
+    since.start();
+    help = std::make_unique<QProcess>();
+    version = std::make_unique<QProcess>();
+    probe_start(*help, exe, QStringLiteral("--help"));
+    probe_start(*version, exe, QStringLiteral("--version"));
+}
+
+// What the two runs printed. Each has its time from their start, so a converter that never
+// answers holds this 5 s, not 5 s and then 3.
+ConverterFacts Runs::ConverterAsk::finish() {
+    ConverterFacts facts;
+    facts.exe = exe;
+    facts.probeStamp = stamp;
+    facts.help = u(probe_end(*help, int(std::max<qint64>(0, 5000 - since.elapsed())), 1000));
+    facts.build = build_of(probe_end(*version, int(std::max<qint64>(0, 3000 - since.elapsed())), 500));
+    help.reset();
+    version.reset();
+    return facts;
+}
+
 void Runs::probeConverter() {
     if (conv_.exe.isEmpty()) conv_.exe = converterPath();
     auto announce = [this] {
         QMetaObject::invokeMethod(this, [this] { emit converterProbed(); }, Qt::QueuedConnection);
     };
     if (conv_.exe.isEmpty() || !vadodo::file_exists(u(conv_.exe))) {
-        probeAhead_ = {};
+        ahead_.reset();
         const bool had = !conv_.probeStamp.isEmpty() || !conv_.help.empty();
         conv_.probeStamp.clear();
         conv_.help.clear();
@@ -196,10 +203,13 @@ void Runs::probeConverter() {
     }
     const QString stamp = probe_stamp(conv_.exe);
     if (stamp == conv_.probeStamp) return;
-    // The look-up started ahead counts when it is of this very file.
-    ConverterFacts found;
-    if (probeAhead_.valid()) found = std::exchange(probeAhead_, {}).get();
-    if (found.probeStamp != stamp || found.exe != conv_.exe) found = probe_converter(conv_.exe, stamp);
+    // The runs started ahead count when they are of this very file.
+    std::unique_ptr<ConverterAsk> ask = std::move(ahead_);
+    if (!ask || ask->exe != conv_.exe || ask->stamp != stamp) {
+        ask = std::make_unique<ConverterAsk>();
+        ask->start(conv_.exe, stamp);
+    }
+    ConverterFacts found = ask->finish();
     conv_.probeStamp = found.probeStamp;
     conv_.help = std::move(found.help);
     conv_.build = found.build;
@@ -207,20 +217,13 @@ void Runs::probeConverter() {
 }
 
 void Runs::probeConverterAhead() {
-    if (probeAhead_.valid()) return;
+    if (ahead_) return;
     if (conv_.exe.isEmpty()) conv_.exe = converterPath();
     if (conv_.exe.isEmpty() || !vadodo::file_exists(u(conv_.exe))) return;
     const QString stamp = probe_stamp(conv_.exe);
     if (stamp == conv_.probeStamp) return;
-    // A thread of its own, and one Qt made: under Windows a process waited for on a thread Qt
-    // did not make crashed vantrel. Not one of the shared pool's either, where the library's
-    // walk of a disk may hold every thread.
-    if (probeThread_) probeThread_->wait();
-    auto answer = std::make_shared<std::promise<ConverterFacts>>();
-    probeAhead_ = answer->get_future().share();
-    probeThread_.reset(
-        QThread::create([answer, exe = conv_.exe, stamp] { answer->set_value(probe_converter(exe, stamp)); }));
-    probeThread_->start();
+    ahead_ = std::make_unique<ConverterAsk>();
+    ahead_->start(conv_.exe, stamp);
 }
 
 QStringList Runs::missingFlags() {

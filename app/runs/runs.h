@@ -11,11 +11,10 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
-#include <QThread>
+#include <QElapsedTimer>
 #include <QTimer>
 
 #include <cstdint>
-#include <future>
 #include <map>
 #include <memory>
 #include <set>
@@ -65,12 +64,9 @@ public:
     QStringList missingFlags();
     // Looks the converter up again when its file changed (its help and build number).
     void probeConverter();
-    // Starts the converter's look-up on a worker, for the next probeConverter to take: the
-    // start reads its files meanwhile instead of waiting for two converter runs.
+    // Starts the converter's two runs of the look-up without waiting for them; the next
+    // probeConverter takes what they printed. The start reads its files meanwhile.
     void probeConverterAhead();
-    // That look-up while it is not taken (its answer may be waited for on any thread);
-    // invalid when none was started.
-    std::shared_future<ConverterFacts> probeAhead() const { return probeAhead_; }
     // The converter a background check or a report starts: searched again while no run goes
     // on, so one moved, replaced or put in place since the last search is the one started; a
     // run keeps the one it started with. "" when there is none.
@@ -228,10 +224,18 @@ private:
     RunState run_;
     RunFacts facts_;
     ConverterFacts conv_;
-    // A look-up started by probeConverterAhead and not yet taken, and the thread that asks;
-    // a Runs going away waits for it (its runs end within 5 s).
-    std::shared_future<ConverterFacts> probeAhead_;
-    std::unique_ptr<QThread> probeThread_;
+    // The converter's --help and --version, run at once and read at their end.
+    struct ConverterAsk {
+        QString exe;
+        QString stamp;
+        QElapsedTimer since;
+        std::unique_ptr<QProcess> help;
+        std::unique_ptr<QProcess> version;
+        void start(const QString& program, const QString& fileStamp);
+        ConverterFacts finish();
+    };
+    // The runs probeConverterAhead started, not yet taken.
+    std::unique_ptr<ConverterAsk> ahead_;
     QString programDir_;
     MediaCopyState copy_;
     std::unique_ptr<QTemporaryDir> usageDir_;
