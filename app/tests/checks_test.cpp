@@ -129,18 +129,22 @@ TEST(BackgroundCheck, AFinishedCheckTouchesOnlyItsRowAndWalksNoCollisions) {
     }
 }
 
+// A whole application that queues `session`, has `conv` check it ready and saves the queue,
+// then goes: the next one restores that verdict.
+void save_checked_verdict(const QString& conv, const QString& session) {
+    vantrel_test::WholeApp b;
+    set_converter(b, conv);
+    add_row(b, session);
+    b.schedulePreflight(0);
+    ASSERT_TRUE(wait_until([&] { return settled(b, 0); }));
+    ASSERT_EQ(state(b, 0), kReady);
+    b.saveQueue();
+}
+
 TEST(BackgroundCheck, VerdictSurvivesARestartUntilTheSessionChanges) {
     const QString conv = install_fake_converter(fake_dir());
     const QString session = make_fake_session(sessions_dir(), QStringLiteral("A"), QStringLiteral("ok"));
-    {
-        vantrel_test::WholeApp b;
-        set_converter(b, conv);
-        add_row(b, session);
-        b.schedulePreflight(0);
-        ASSERT_TRUE(wait_until([&] { return settled(b, 0); }));
-        ASSERT_EQ(state(b, 0), kReady);
-        b.saveQueue();
-    }
+    ASSERT_NO_FATAL_FAILURE(save_checked_verdict(conv, session));
     ASSERT_EQ(fake_conversion_calls(conv).size(), 1);
 
     vantrel_test::WholeApp again;
@@ -168,15 +172,7 @@ TEST(BackgroundCheck, VerdictSurvivesARestartUntilTheSessionChanges) {
 TEST(BackgroundCheck, AVerdictHoldsOnlyForTheBuildTheStartFindsAndTheConverterIsAskedOnce) {
     const QString conv = install_fake_converter(fake_dir());
     const QString session = make_fake_session(sessions_dir(), QStringLiteral("A"), QStringLiteral("ok"));
-    {
-        vantrel_test::WholeApp b;
-        set_converter(b, conv);
-        add_row(b, session);
-        b.schedulePreflight(0);
-        ASSERT_TRUE(wait_until([&] { return settled(b, 0); }));
-        ASSERT_EQ(state(b, 0), kReady);
-        b.saveQueue();
-    }
+    ASSERT_NO_FATAL_FAILURE(save_checked_verdict(conv, session));
     const auto version_asks = [&] {
         int n = 0;
         for (const QStringList& c : fake_converter_calls(conv)) n += c.size() > 2 && c[2] == QLatin1String("--version");
