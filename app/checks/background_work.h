@@ -26,6 +26,7 @@ struct CheckState {
     int checkedRow = -1;
     std::unique_ptr<QTemporaryDir> checkScratch;  // private folder of the running check
     int limitMs = 600000;  // a check or report run still going after this is stopped
+    bool waitingConverter = false;  // the next check waits for the converter's look-up
 };
 
 struct ReportState {
@@ -42,6 +43,7 @@ struct ReportState {
     QString reportSaveFolder;  // native separators; empty for a preview
     std::unique_ptr<QTemporaryDir> reportScratch;
     QProcess* reportProcess = nullptr;
+    bool waitingConverter = false;  // the next report waits for the converter's look-up
 };
 
 // One member of the checks. Its end comes before the rest of their state goes: running check

@@ -20,6 +20,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -284,6 +285,11 @@ void Checks::checkQueueAgain() {
 
 // ---- One row's turn ----
 
+void Checks::converterAnswered() {
+    if (std::exchange(work_.checks.waitingConverter, false)) tick();
+    if (std::exchange(work_.reports.waitingConverter, false) && work_.reports.reportBusy) startNextReport();
+}
+
 void Checks::tick() {
     const PerfScope perf("check.tick");
     CheckState& c = work_.checks;
@@ -293,6 +299,12 @@ void Checks::tick() {
         c.sweepCounts.clear();
         c.sweepTotal = 0;
         queue_.announce();
+        return;
+    }
+    // A converter replaced since it was last asked is asked again first; the window does not
+    // wait for its answer, which comes back to converterAnswered.
+    if (!lock_.converting() && !host_.checkProgramKnown()) {
+        c.waitingConverter = true;
         return;
     }
     auto next = std::find_if(c.preflightQueue.begin(), c.preflightQueue.end(),
@@ -637,6 +649,10 @@ void Checks::startNextReport() {
         finishReports();
         return;
     }
+    if (!host_.checkProgramKnown()) {
+        s.waitingConverter = true;
+        return;
+    }
     const QString program = host_.checkProgram();
     if (program.isEmpty()) {
         leaveUnsaved(s.reportNext, "the converter was not found");
@@ -724,6 +740,7 @@ void Checks::finishReports() {
         s.reportProcess = nullptr;
     }
     s.reportScratch.reset();
+    s.waitingConverter = false;
     s.reportBusy = false;
     s.reportRows.clear();
     emit reportProgress();

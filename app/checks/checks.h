@@ -43,6 +43,8 @@ public:
     void retryFailedRows();
     // Every row's verdict is dropped and every row checked again (not while a conversion runs).
     void checkQueueAgain();
+    // The converter's look-up has answered: a check or report that waited for it starts.
+    void converterAnswered();
     // Ends the check under way, if any.
     void stopCheck();
     // A run starts: the check under way ends and no row waits any more.

@@ -12,7 +12,10 @@ class ChecksHost {
 public:
     // The converter's program as the search finds it now; "" when there is none.
     virtual QString checkProgram() = 0;
-    // The converter's help text (looked up again when its file changed): the flags it lists.
+    // Whether the converter's help text is of its file as it is now. When it is not, it is
+    // looked up again without waiting, and Checks::converterAnswered follows the answer.
+    virtual bool checkProgramKnown() = 0;
+    // The converter's help text as last looked up: the flags it lists.
     virtual std::string checkProgramHelp() = 0;
     // The folder a session's audio was copied into for a run; "" when there is none.
     virtual std::string copiedAudioDir(const std::string& sessionPath) const = 0;

@@ -258,10 +258,12 @@ QString RunHostHost::bytesText(qint64 bytes) const { return bytes_text(bytes); }
 // ---- what the background checks read ----
 
 QString ChecksHostHost::checkProgram() { return o.owners.runs->checkProgram(); }
-std::string ChecksHostHost::checkProgramHelp() {
-    o.owners.runs->probeConverter();
-    return o.owners.runs->converter().help;
+// The converter as the search finds it now is the one asked.
+bool ChecksHostHost::checkProgramKnown() {
+    o.owners.runs->checkProgram();
+    return o.owners.runs->converterKnown();
 }
+std::string ChecksHostHost::checkProgramHelp() { return o.owners.runs->converter().help; }
 std::string ChecksHostHost::copiedAudioDir(const std::string& sessionPath) const {
     const auto& dirs = o.owners.runs->copiedAudioDirs();
     const auto it = dirs.find(sessionPath);

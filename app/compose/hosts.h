@@ -130,6 +130,7 @@ struct RunHostHost final : RunHost {
 struct ChecksHostHost final : ChecksHost {
     explicit ChecksHostHost(const Over& over) : o(over) {}
     QString checkProgram() override;
+    bool checkProgramKnown() override;
     std::string checkProgramHelp() override;
     std::string copiedAudioDir(const std::string& sessionPath) const override;
     bool rowInView(int row) const override;

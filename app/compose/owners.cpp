@@ -103,6 +103,8 @@ Owners::Owners(std::string dir) : dataDir(std::move(dir)) {
     queue->onRowsOwnSettingsChanged([runs = QPointer<Runs>(runs)] {
         if (runs) QMetaObject::invokeMethod(runs.data(), &Runs::takeUpRowEdits, Qt::QueuedConnection);
     });
+    // A check or report that waited for the converter's look-up starts once it answers.
+    QObject::connect(runs, &Runs::converterProbed, checks, &Checks::converterAnswered);
     // The running marker follows the runs at once.
     QObject::connect(runLock, &RunLock::changed, service, &Service::activityChanged);
 }

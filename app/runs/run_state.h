@@ -134,6 +134,7 @@ struct RunState {
     std::uint64_t startedJob = 0;   // the job whose start was taken in and whose end was not
     bool stoppedJob = false;        // a cancel stopped a running converter
     bool draining = false;          // a cancel takes in what was reported; nothing new starts
+    bool waitingConverter = false;  // the next rows wait for the converter's look-up to end
     bool separateChannels = false;
     std::string procOutput;     // its head and latest tail only, every line cut at a length
     std::string procErrBuffer;

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 #include <climits>
@@ -112,7 +113,10 @@ Runs::Runs(std::string dataDir, RunLock& lock, RunQueue* queue, RunHistory* hist
 
 // A running copy is told to stop and waited for before the state it reports to goes; the
 // relay goes first of the members, ending its converters.
-Runs::~Runs() { joinCopy(); }
+Runs::~Runs() {
+    dropAsk();
+    joinCopy();
+}
 
 // ---- The converter ----
 
@@ -174,46 +178,99 @@ void Runs::ConverterAsk::start(const QString& program, const QString& fileStamp)
     probe_start(*version, exe, QStringLiteral("--version"));
 }
 
+bool Runs::ConverterAsk::ended() const {
+    return help->state() == QProcess::NotRunning && version->state() == QProcess::NotRunning;
+}
+
 // What the two runs printed. Each has its time from their start, so a converter that never
 // answers holds this 5 s, not 5 s and then 3.
 ConverterFacts Runs::ConverterAsk::finish() {
     ConverterFacts facts;
     facts.exe = exe;
     facts.probeStamp = stamp;
-    facts.help = u(probe_end(*help, int(std::max<qint64>(0, 5000 - since.elapsed())), 1000));
-    facts.build = build_of(probe_end(*version, int(std::max<qint64>(0, 3000 - since.elapsed())), 500));
+    facts.help = u(probe_end(*help, int(std::max<qint64>(0, helpMs - since.elapsed())), 1000));
+    facts.build = build_of(probe_end(*version, int(std::max<qint64>(0, versionMs - since.elapsed())), 500));
     help.reset();
     version.reset();
     return facts;
 }
 
+void Runs::startAsk(const QString& stamp) {
+    dropAsk();
+    ahead_ = std::make_unique<ConverterAsk>();
+    ConverterAsk& ask = *ahead_;
+    ask.helpMs = probeHelpMs_;
+    ask.versionMs = probeVersionMs_;
+    ask.start(conv_.exe, stamp);
+    // Each end is looked at once the event loop turns: a wait for the runs (probeConverter)
+    // that sees them end is never entered from inside.
+    for (QProcess* p : {ask.help.get(), ask.version.get()}) {
+        connect(p, &QProcess::finished, this, &Runs::askEnded, Qt::QueuedConnection);
+        connect(p, &QProcess::errorOccurred, this, &Runs::askEnded, Qt::QueuedConnection);
+    }
+    // A run past its time is stopped; the process is the timer's context, so a look-up taken
+    // or dropped meanwhile takes its timer with it.
+    QProcess* help = ask.help.get();
+    QProcess* version = ask.version.get();
+    QTimer::singleShot(ask.helpMs, help, [help] { help->kill(); });
+    QTimer::singleShot(ask.versionMs, version, [version] { version->kill(); });
+}
+
+// A look-up no longer wanted: its runs still going are stopped.
+void Runs::dropAsk() {
+    if (!ahead_) return;
+    for (QProcess* p : {ahead_->help.get(), ahead_->version.get()}) {
+        if (p->state() == QProcess::NotRunning) continue;
+        p->kill();
+        p->waitForFinished(1000);
+    }
+    ahead_.reset();
+}
+
+void Runs::askEnded() {
+    if (!ahead_ || !ahead_->ended()) return;
+    if (ahead_->exe == conv_.exe) {
+        takeAsk();
+        return;
+    }
+    // Of a converter no longer the one found (moved or replaced meanwhile): the one found now
+    // is asked, unless what is known of it holds.
+    dropAsk();
+    if (converterKnown()) tellProbed();
+}
+
+void Runs::takeAsk() {
+    ConverterFacts found = std::unique_ptr<ConverterAsk>(std::move(ahead_))->finish();
+    conv_.probeStamp = found.probeStamp;
+    conv_.help = std::move(found.help);
+    conv_.build = found.build;
+    tellProbed();
+}
+
+// What waited for the look-up goes on once the event loop turns: the checks hear of it, and a
+// run's next rows are handed.
+void Runs::tellProbed() {
+    QMetaObject::invokeMethod(this, [this] { emit converterProbed(); }, Qt::QueuedConnection);
+    if (std::exchange(run_.waitingConverter, false))
+        QMetaObject::invokeMethod(this, [this] { startNext(); }, Qt::QueuedConnection);
+}
+
 void Runs::probeConverter() {
     if (conv_.exe.isEmpty()) conv_.exe = converterPath();
-    auto announce = [this] {
-        QMetaObject::invokeMethod(this, [this] { emit converterProbed(); }, Qt::QueuedConnection);
-    };
     if (conv_.exe.isEmpty() || !vadodo::file_exists(u(conv_.exe))) {
-        ahead_.reset();
+        dropAsk();
         const bool had = !conv_.probeStamp.isEmpty() || !conv_.help.empty();
         conv_.probeStamp.clear();
         conv_.help.clear();
         conv_.build = 0;
-        if (had) announce();
+        if (had) tellProbed();
         return;
     }
     const QString stamp = probe_stamp(conv_.exe);
     if (stamp == conv_.probeStamp) return;
     // The runs started ahead count when they are of this very file.
-    std::unique_ptr<ConverterAsk> ask = std::move(ahead_);
-    if (!ask || ask->exe != conv_.exe || ask->stamp != stamp) {
-        ask = std::make_unique<ConverterAsk>();
-        ask->start(conv_.exe, stamp);
-    }
-    ConverterFacts found = ask->finish();
-    conv_.probeStamp = found.probeStamp;
-    conv_.help = std::move(found.help);
-    conv_.build = found.build;
-    announce();
+    if (!ahead_ || ahead_->exe != conv_.exe || ahead_->stamp != stamp) startAsk(stamp);
+    takeAsk();
 }
 
 void Runs::probeConverterAhead() {
@@ -222,12 +279,30 @@ void Runs::probeConverterAhead() {
     if (conv_.exe.isEmpty() || !vadodo::file_exists(u(conv_.exe))) return;
     const QString stamp = probe_stamp(conv_.exe);
     if (stamp == conv_.probeStamp) return;
-    ahead_ = std::make_unique<ConverterAsk>();
-    ahead_->start(conv_.exe, stamp);
+    startAsk(stamp);
 }
 
+bool Runs::converterKnown() {
+    if (conv_.exe.isEmpty()) conv_.exe = converterPath();
+    if (conv_.exe.isEmpty() || !vadodo::file_exists(u(conv_.exe))) {
+        probeConverter();  // nothing to ask: what was known goes
+        return true;
+    }
+    const QString stamp = probe_stamp(conv_.exe);
+    if (stamp == conv_.probeStamp) return true;
+    if (ahead_ && ahead_->exe == conv_.exe && ahead_->stamp == stamp) {
+        if (!ahead_->ended()) return false;  // its end comes back through askEnded
+        takeAsk();
+        return true;
+    }
+    startAsk(stamp);
+    return false;
+}
+
+// Never waits: while the converter's file is being looked up again, what the last look-up
+// found stands, and converterProbed tells of the new answer.
 QStringList Runs::missingFlags() {
-    probeConverter();
+    converterKnown();
     QStringList out;
     if (conv_.help.empty()) return out;
     for (const char* const* f = vadodo::GATED_FLAGS; *f; ++f)

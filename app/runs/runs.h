@@ -62,11 +62,17 @@ public:
     bool converterFound() const { return !converterPath().isEmpty(); }
     // The gated flags the converter's help does not list.
     QStringList missingFlags();
-    // Looks the converter up again when its file changed (its help and build number).
+    // Looks the converter up again when its file changed (its help and build number), waiting
+    // for its answer: for the start only, before the window is made.
     void probeConverter();
     // Starts the converter's two runs of the look-up without waiting for them; the next
-    // probeConverter takes what they printed. The start reads its files meanwhile.
+    // probeConverter or converterKnown takes what they printed. The start reads its files
+    // meanwhile.
     void probeConverterAhead();
+    // Whether what is known of the converter (its help and build number) is of its file as it
+    // is now. When it is not, the look-up is started (unless it already runs) and false is
+    // returned without waiting: converterProbed follows once its answer is taken.
+    bool converterKnown();
     // The converter a background check or a report starts: searched again while no run goes
     // on, so one moved, replaced or put in place since the last search is the one started; a
     // run keeps the one it started with. "" when there is none.
@@ -128,6 +134,11 @@ public:
     // Test hooks.
     RunState& stateForTest() { return run_; }
     void setHangLimitForTest(int ms) { hangTimer_.setInterval(ms); }
+    // The time the converter's --help and --version have from their start (5 s and 3 s).
+    void setProbeLimitsForTest(int helpMs, int versionMs) {
+        probeHelpMs_ = helpMs;
+        probeVersionMs_ = versionMs;
+    }
     void setProgramDirForTest(const QString& dir) { programDir_ = dir; }
     void feedStderrForTest(const QByteArray& bytes);
     bool copyThreadForTest() const { return !copy_.thread.isNull(); }
@@ -229,13 +240,27 @@ private:
         QString exe;
         QString stamp;
         QElapsedTimer since;
+        int helpMs = 5000;
+        int versionMs = 3000;
         std::unique_ptr<QProcess> help;
         std::unique_ptr<QProcess> version;
         void start(const QString& program, const QString& fileStamp);
+        // Both runs have ended (or never started).
+        bool ended() const;
         ConverterFacts finish();
     };
-    // The runs probeConverterAhead started, not yet taken.
+    // Starts the look-up of the converter's file as it is now (`stamp`); its runs are stopped
+    // at their time limits, and their end comes back to askEnded.
+    void startAsk(const QString& stamp);
+    // The look-up's runs have both ended: what they printed is taken and told.
+    void askEnded();
+    void dropAsk();
+    void takeAsk();
+    void tellProbed();
+    // The look-up started and not yet taken.
     std::unique_ptr<ConverterAsk> ahead_;
+    int probeHelpMs_ = 5000;
+    int probeVersionMs_ = 3000;
     QString programDir_;
     MediaCopyState copy_;
     std::unique_ptr<QTemporaryDir> usageDir_;

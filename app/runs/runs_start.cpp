@@ -135,6 +135,7 @@ void Runs::convert() {
     run_.startedJob = 0;
     run_.stoppedJob = false;
     run_.draining = false;
+    run_.waitingConverter = false;
 
     run_.copyGroups = doc().media_sharing();
     run_.copyGroupPos = 0;
@@ -154,6 +155,13 @@ void Runs::startNext() {
     }
     // None before the media copies are done (their end starts the first row).
     if (run_.copying) return;
+    // The rows are handed with what the converter's help lists. A converter replaced since it
+    // was last asked is asked again, and the end of that look-up comes back here: the window
+    // does not wait for it, and a row already handed goes on meanwhile.
+    if (run_.handPos < run_.runRows.size() && !converterKnown()) {
+        run_.waitingConverter = true;
+        return;
+    }
     handRows();
     // A converter still runs, or is about to: its end comes back here.
     if (run_.rowJob != 0 || !run_.handed.empty()) return;
@@ -173,7 +181,6 @@ void Runs::handRows() {
     constexpr std::size_t kAhead = 64;
     std::vector<RelayJob> jobs;
     std::deque<HandedRow> rows;
-    probeConverter();
     const bool progress_lines = vadodo::help_lists_flag(conv_.help, "--progress");
     const QString usage_dir = host_->usageShare() ? usageFolder() : QString();
     const bool usage_flag = !usage_dir.isEmpty() && vadodo::help_lists_flag(conv_.help, "--usage-json");

@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <sys/stat.h>
 
@@ -21,6 +22,7 @@
 
 #include "backend/backend.h"
 #include "support/whole_app.h"
+#include "runs/runs.h"
 #include "queue/queue_model.h"
 #include "platform/private_files.h"
 #include "platform.h"
@@ -213,6 +215,87 @@ TEST(BackgroundCheck, AVerdictHoldsOnlyForTheBuildTheStartFindsAndTheConverterIs
             EXPECT_EQ(state(again, 0), kReady) << c.what;
         }
         again.saveQueue();
+    }
+}
+
+// ---- The converter's look-up ----
+
+// A converter replaced while the window is open is asked for its help again before the next
+// check or run, and the window's thread does not wait for it: while its --help holds, the
+// event loop turns and nothing is converted or checked; once it answers, the check or run goes
+// on with the switches it lists. One whose --help never answers is stopped at the look-up's
+// time limit, and the run goes on without the optional switches.
+TEST(ConverterLookUp, AReplacedConverterIsAskedAgainWhileTheWindowGoesOn) {
+    struct Case {
+        const char* what;
+        bool run;      // a run, else a background check
+        bool answers;  // --help answers once let go, else never
+    } cases[] = {
+        {"a check", false, true},
+        {"a run", true, true},
+        {"a run, the converter never answering", true, false},
+    };
+    const QString base = home();
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        set_private_home(base + QStringLiteral("/case") + QString::number(n++));
+        const QString conv = install_fake_converter(fake_dir());
+        const QString session = make_fake_session(sessions_dir(), QStringLiteral("A"), QStringLiteral("ok"));
+        vantrel_test::WholeApp b;
+        ASSERT_NO_FATAL_FAILURE(set_converter(b, conv));
+        vadodo::Config cfg = b.configForTest();
+        cfg.set("color.no_track", "1");  // a switch given only where the help lists it
+        ASSERT_TRUE(cfg.save(b.dataDir() + "/vantrel.cfg"));
+        b.loadConfig();
+        b.owners().runs->setProbeLimitsForTest(c.answers ? 60000 : 300, c.answers ? 60000 : 300);
+        add_row(b, session);
+        if (c.run) {
+            b.schedulePreflight(0);
+            ASSERT_TRUE(wait_until([&] { return state(b, 0) == kReady; }));
+        }
+        const auto help_asks = [&] {
+            int asks = 0;
+            for (const QStringList& call : fake_converter_calls(conv)) asks += call.value(2) == QLatin1String("--help");
+            return asks;
+        };
+        const int asked = help_asks();
+        const auto conversions = fake_conversion_calls(conv).size();
+
+        // Replaced in place: another file of that name, whose --help holds.
+        write_file(fake_dir() + QStringLiteral("/helphold"), "");
+        QFile script(conv);
+        ASSERT_TRUE(script.open(QIODevice::Append));
+        script.write("# replaced\n");
+        script.close();
+
+        if (c.run) {
+            b.convert();
+            EXPECT_TRUE(b.converting());
+        } else {
+            b.schedulePreflight(0);
+        }
+        ASSERT_TRUE(wait_until([&] { return help_asks() > asked; })) << "the new converter was not asked";
+        bool turned = false;
+        QTimer::singleShot(0, [&] { turned = true; });
+        ASSERT_TRUE(wait_until([&] { return turned; })) << "the window's thread waited for the look-up";
+        EXPECT_EQ(fake_conversion_calls(conv).size(), conversions) << "nothing starts before the answer";
+        if (c.run)
+            EXPECT_FALSE(b.runStateForTest().rowJob);
+        else
+            EXPECT_EQ(state(b, 0), kChecking);
+
+        if (c.answers) write_file(fake_dir() + QStringLiteral("/help.go"), "");
+        ASSERT_TRUE(wait_until([&] { return fake_conversion_calls(conv).size() > conversions; }));
+        const QStringList call = fake_conversion_calls(conv).last();
+        EXPECT_EQ(call.contains(QStringLiteral("--check")), !c.run);
+        EXPECT_EQ(call.contains(QStringLiteral("--no-track-colors")), c.answers)
+            << "the switches are those the answer listed";
+        if (c.run)
+            ASSERT_TRUE(wait_until([&] { return !b.converting(); }));
+        else
+            ASSERT_TRUE(wait_until([&] { return settled(b, 0); }));
+        EXPECT_EQ(help_asks(), asked + 1) << "the replaced converter is asked once";
     }
 }
 

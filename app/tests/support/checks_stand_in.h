@@ -47,6 +47,7 @@ struct ChecksRig : Checks::Host {
     }
 
     QString checkProgram() override { return program; }
+    bool checkProgramKnown() override { return true; }
     std::string checkProgramHelp() override { return help; }
     std::string copiedAudioDir(const std::string& path) const override {
         const auto it = copiedAudio.find(path);

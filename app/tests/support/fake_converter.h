@@ -43,8 +43,8 @@ QList<QStringList> fake_converter_calls(const QString& converter);
 QList<QStringList> fake_conversion_calls(const QString& converter);
 
 // Sets converter.path in `b`'s vantrel.cfg to `path` (the fake or the real converter) and has
-// `b` read the file again, as a user setting it would; a file that cannot be saved fails the
-// test.
+// `b` read the file again, as a user setting it would, and waits for `b`'s look-up of it (its
+// help and build); a file that cannot be saved fails the test.
 void set_converter(vantrel_test::WholeApp& b, const QString& path);
 
 }  // namespace vantrel_test
