@@ -21,6 +21,7 @@
 #include "common/nearest_folder.h"
 #include "common/session_videos.h"
 #include "common/text_helpers.h"
+#include "common/write_test.h"
 #include "platform.h"
 #include "queue.h"
 #include "settings/settings.h"
@@ -62,22 +63,6 @@ long long media_bytes_of(const std::string& session) {
 }
 
 using MediaSizes = std::vector<std::pair<std::string, long long>>;  // audio folder key, bytes
-
-// Whether a file and a folder can be made in the folder. Both are made under fresh names, so
-// a leftover of a test cut short, a link planted there or a test of the same folder on another
-// thread at that moment is never in the way, and both are removed again.
-bool folder_writable(const QString& folder) {
-    const QString token = QString::fromStdString(vadodo::fresh_token());
-    QFile probe(folder + QStringLiteral("/.vantrel-write-test-") + token);
-    if (!probe.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return false;
-    probe.close();
-    probe.remove();
-    QDir dir(folder);
-    const QString sub = QStringLiteral(".vantrel-write-test-dir-") + token;
-    if (!dir.mkdir(sub)) return false;
-    dir.rmdir(sub);
-    return true;
-}
 
 // The media sizes are kept by audio folder, without regard to ASCII case.
 std::string media_key(const std::string& session) { return lower(vadodo::audio_dir_of(session)); }
@@ -245,6 +230,9 @@ std::vector<Unwritable> unwritable_targets(const std::vector<WriteTarget>& targe
 
 }  // namespace
 
+// Each folder is tested on a worker and waited for a moment at most: a folder that has not
+// answered by then (a share that stopped answering) counts as one that can be written, and a
+// row there that cannot fails at its turn with the converter's "Could not write".
 void QueueEditing::checkDestinations(bool untilWritable) {
     if (lock_->converting() || queue_->destinationUnset()) return;
     QHash<QString, bool> tested;
@@ -255,7 +243,10 @@ void QueueEditing::checkDestinations(bool untilWritable) {
         const QString folder = nearest_existing_folder(QString::fromStdString(out));
         if (folder.isEmpty()) continue;
         auto it = tested.find(folder);
-        if (it == tested.end()) it = tested.insert(folder, folder_writable(folder));
+        if (it == tested.end())
+            it = tested.insert(folder, answer_within([test = folderTest_, folder] { return test(folder); },
+                                                     writeTestWaitMs_)
+                                           .value_or(true));
         if (it.value()) {
             if (untilWritable) return;
             continue;

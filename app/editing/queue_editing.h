@@ -22,6 +22,7 @@
 
 #include "common/run_lock.h"
 #include "common/undo_history.h"
+#include "common/write_test.h"
 #include "queue/session_queue.h"
 
 class Settings;
@@ -182,9 +183,13 @@ public:
     void setRowReportDir(int row, const QString& dir);
     void clearRowReportDir(int row) { setRowReportDir(row, QString()); }
     // Fails every ticked row whose destination folder cannot be written; with `untilWritable`,
-    // only those before the first ticked row that can be written. The folders are tested here
-    // and now: for Convert, which needs the answer before it starts.
+    // only those before the first ticked row that can be written. The folders are tested now,
+    // for Convert, which needs the answer before it starts: each on a worker, waited for at most
+    // kWriteTestWaitMs, after which a folder that has not answered counts as writable.
     void checkDestinations(bool untilWritable = false);
+    // Test hooks: the test of one folder (folder_writable), and the wait for its answer.
+    void setFolderTestForTest(std::function<bool(const QString&)> test) { folderTest_ = std::move(test); }
+    void setWriteTestWaitForTest(int ms) { writeTestWaitMs_ = ms; }
     // The same test beside the interface, for the edits of where projects go: the folders are
     // tested on a worker (a share that does not answer holds no window), and a row fails once
     // the answers are in if it still writes where it did when asked; never during a run. One
@@ -283,4 +288,6 @@ private:
         bool busy = false;   // a test is on its worker
         bool again = false;  // asked for while it was
     } writeTesting_;
+    std::function<bool(const QString&)> folderTest_ = folder_writable;
+    int writeTestWaitMs_ = kWriteTestWaitMs;
 };

@@ -10,6 +10,7 @@
 
 #include "common/failure_reason.h"
 #include "common/nearest_folder.h"
+#include "common/write_test.h"
 #include "runs/output_cap.h"
 #include "runs/run_folder_walk.h"
 #include "runs/run_output.h"
@@ -201,23 +202,16 @@ void Runs::onProcFinished(int exitCode, QProcess::ExitStatus status) {
         if (cannot_write && path.size() > 240) {
             message = QStringLiteral("The name is too long. Shorten the name and convert again.");
         } else if (cannot_write && !path.empty()) {
-            // A share that cannot be reached is not tested through another volume's folder.
+            // A share that cannot be reached is not tested through another volume's folder. The
+            // test runs on a worker and is waited for a moment at most: a folder that has not
+            // answered by then keeps the converter's words.
             const QString existing = nearest_existing_folder(q(path));
             const QDir dir(existing);
-            if (!existing.isEmpty()) {
-                // A new file under a fresh name: a planted link or a file of someone else's is
-                // never opened.
-                QFile test(dir.filePath(QStringLiteral(".vantrel-write-test-") +
-                                        QString::fromStdString(vadodo::fresh_token())));
-                if (!test.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-                    const QString name = dir.dirName().isEmpty() || dir.isRoot()
-                                             ? QDir::toNativeSeparators(dir.absolutePath())
-                                             : dir.dirName();
-                    message = writeProtectedMessage(name);
-                } else {
-                    test.close();
-                    test.remove();
-                }
+            if (!existing.isEmpty() &&
+                !answer_within([existing] { return folder_takes_file(existing); }, kWriteTestWaitMs).value_or(true)) {
+                const QString name = dir.dirName().isEmpty() || dir.isRoot() ? QDir::toNativeSeparators(dir.absolutePath())
+                                                                             : dir.dirName();
+                message = writeProtectedMessage(name);
             }
         }
         outcome.message = message;

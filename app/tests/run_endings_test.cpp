@@ -10,10 +10,13 @@
 #include <QDirIterator>
 #include <QFileInfo>
 
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 
 #include "backend/backend.h"
 #include "support/whole_app.h"
+#include "editing/queue_editing.h"
 #include "common/failure_reason.h"
 #include "platform/desktop_platform.h"
 #include "platform/trash_platform.h"
@@ -402,6 +405,49 @@ TEST(ConvertKey, GreyWithTheReasonWhenNoTickedRowCanBeWritten) {
     b->sessionQueue().setTicked({1}, false);
     b->checkDestinations();
     EXPECT_FALSE(b->unwritableWhy().isEmpty());
+}
+
+// Convert's test of the first destination folder is waited for a moment at most: a folder that
+// refuses in time holds the run back with the reason, and one that does not answer (a share
+// that stopped answering) does not hold the window; the run starts, and the test ends alone.
+TEST(ConvertKey, AFolderThatDoesNotAnswerItsWriteTestDoesNotHoldConvert) {
+    struct Case {
+        const char* what;
+        bool answers;  // the folder's test answers at once, else only when let go
+        bool starts;
+    } cases[] = {
+        {"refused at once", true, false},
+        {"no answer", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<vantrel_test::WholeApp> b = real_backend();
+        add_row(*b, demo_session(QStringLiteral("A")));
+        std::mutex lock;
+        std::condition_variable told;
+        bool let_go = false, ended = false;
+        QueueEditing& editing = b->queueEditing();
+        editing.setWriteTestWaitForTest(c.answers ? 60000 : 0);
+        editing.setFolderTestForTest([&, answers = c.answers](const QString&) {
+            std::unique_lock<std::mutex> hold(lock);
+            if (!answers) told.wait(hold, [&] { return let_go; });
+            ended = true;
+            told.notify_all();
+            return false;
+        });
+        b->convert();
+        EXPECT_EQ(b->converting(), c.starts);
+        if (!c.starts)
+            EXPECT_FALSE(b->unwritableWhy().isEmpty());
+        {
+            std::unique_lock<std::mutex> hold(lock);
+            EXPECT_EQ(ended, c.answers) << "the test that does not answer is still waiting";
+            let_go = true;
+            told.notify_all();
+            told.wait(hold, [&] { return ended; });
+        }
+        ASSERT_TRUE(wait_until([&] { return !b->converting(); }));
+    }
 }
 
 // Picking a folder puts the destination there and moves no other switch, as one step.
