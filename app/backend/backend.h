@@ -943,9 +943,9 @@ public:
     // Called by the run code when a conversion process ends: "crashed", "timed-out" or "".
     void sendUsageSummary(const QString& endReason);
     // Set by the run code when a conversion asks the converter for a usage file ("" for none);
-    // and the converter program that the run uses.
+    // and what the run's converter printed for --version.
     void setRunUsageFile(const QString& path);
-    void setUsageConverterProgram(const QString& path);
+    void setUsageConverterVersion(const QString& version);
     // The usage file the current conversion writes ("" for none).
     // The https base of the vendor's service for a cfg key ("service.base",
     // "service.usage_base", "service.report_base"), falling back to "service.base" and then to

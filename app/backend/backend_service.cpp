@@ -85,4 +85,4 @@ void Backend::sendUsageSummary(const QString& endReason) { service_->sendUsageSu
 QString Backend::lastUsageSummary() const { return service_->lastUsageSummary(); }
 QString Backend::lastUsageNotSent() const { return service_->lastUsageNotSent(); }
 void Backend::setRunUsageFile(const QString& path) { service_->setRunUsageFile(path); }
-void Backend::setUsageConverterProgram(const QString& path) { service_->setUsageConverterProgram(path); }
+void Backend::setUsageConverterVersion(const QString& version) { service_->setUsageConverterVersion(version); }

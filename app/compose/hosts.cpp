@@ -238,7 +238,9 @@ bool RunHostHost::usageShare() const { return o.owners.service->usageShare(); }
 void RunHostHost::stopChecksForRun() { o.owners.checks->stopForRun(); }
 void RunHostHost::schedulePreflight(int row) { o.owners.checks->schedule(row); }
 void RunHostHost::setRunUsageFile(const QString& path) { o.owners.service->setRunUsageFile(path); }
-void RunHostHost::setUsageConverterProgram(const QString& path) { o.owners.service->setUsageConverterProgram(path); }
+void RunHostHost::setUsageConverterVersion(const QString& version) {
+    o.owners.service->setUsageConverterVersion(version);
+}
 const QString& RunHostHost::runUsageFile() const { return o.owners.service->runUsageFile(); }
 void RunHostHost::sendUsageSummary(const QString& endReason) { o.owners.service->sendUsageSummary(endReason); }
 bool RunHostHost::readDataFile(const std::string& name, unsigned long long maxBytes, std::string& text) {

@@ -114,7 +114,7 @@ struct RunHostHost final : RunHost {
     void stopChecksForRun() override;
     void schedulePreflight(int row) override;
     void setRunUsageFile(const QString& path) override;
-    void setUsageConverterProgram(const QString& path) override;
+    void setUsageConverterVersion(const QString& version) override;
     const QString& runUsageFile() const override;
     void sendUsageSummary(const QString& endReason) override;
     bool readDataFile(const std::string& name, unsigned long long maxBytes, std::string& text) override;

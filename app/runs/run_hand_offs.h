@@ -95,7 +95,8 @@ public:
     virtual void schedulePreflight(int row) = 0;
     // The usage summary of the conversion under way.
     virtual void setRunUsageFile(const QString& path) = 0;
-    virtual void setUsageConverterProgram(const QString& path) = 0;
+    // What the run's converter printed for --version (its look-up's answer).
+    virtual void setUsageConverterVersion(const QString& version) = 0;
     virtual const QString& runUsageFile() const = 0;
     virtual void sendUsageSummary(const QString& endReason) = 0;
     // A data file of the data folder read under its rules; a notice for the user.

@@ -27,6 +27,7 @@ struct ConverterFacts {
     QString probeStamp;  // "abs|size|mtime-ms" of the file last probed; empty = none
     std::string help;    // merged output of the last --help run (UTF-8)
     int build = 0;       // from the last --version run; 0 = not learned
+    QString version;     // what the last --version run printed, trimmed; empty = nothing
 };
 
 // How one row of the last run ended.

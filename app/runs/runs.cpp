@@ -189,7 +189,8 @@ ConverterFacts Runs::ConverterAsk::finish() {
     facts.exe = exe;
     facts.probeStamp = stamp;
     facts.help = u(probe_end(*help, int(std::max<qint64>(0, helpMs - since.elapsed())), 1000));
-    facts.build = build_of(probe_end(*version, int(std::max<qint64>(0, versionMs - since.elapsed())), 500));
+    facts.version = probe_end(*version, int(std::max<qint64>(0, versionMs - since.elapsed())), 500).trimmed();
+    facts.build = build_of(facts.version);
     help.reset();
     version.reset();
     return facts;
@@ -244,6 +245,7 @@ void Runs::takeAsk() {
     conv_.probeStamp = found.probeStamp;
     conv_.help = std::move(found.help);
     conv_.build = found.build;
+    conv_.version = std::move(found.version);
     tellProbed();
 }
 
@@ -263,6 +265,7 @@ void Runs::probeConverter() {
         conv_.probeStamp.clear();
         conv_.help.clear();
         conv_.build = 0;
+        conv_.version.clear();
         if (had) tellProbed();
         return;
     }

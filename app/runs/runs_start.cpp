@@ -337,7 +337,7 @@ void Runs::onRowStarted(const RelayEvent& e) {
     run_.rowDestination = h.destination;
     run_.rowBefore = e.before;
     host_->setRunUsageFile(h.usageFile);
-    host_->setUsageConverterProgram(conv_.exe);
+    host_->setUsageConverterVersion(conv_.version);
 
     run_.rowText = QStringLiteral("Converting %1 of %2 \u2014 %3")
                        .arg(std::min<qulonglong>(run_.runPos + 1, run_.runRows.size()))

@@ -573,16 +573,9 @@ void Service::sendUsageSummary(const QString& endReason) {
         if (!vantrel::read_usage_file(bytes, &summary)) return;
     } else {
         if (endReason.isEmpty()) return;
-        if (state_.converterProgram.isEmpty()) state_.converterProgram = host_->converterPath();
-        QProcess proc;
-        proc.setProcessChannelMode(QProcess::MergedChannels);
-        proc.start(state_.converterProgram, {QStringLiteral("--version")});
-        proc.closeWriteChannel();
-        if (!proc.waitForFinished(3000)) {
-            proc.kill();
-            proc.waitForFinished(500);
-        }
-        summary = vantrel::minimal_usage_summary(QString::fromLocal8Bit(proc.readAll()), endReason);
+        // The converter is not run again here: its look-up's --version stands (the window's
+        // thread does not wait for a converter that may be the one that just hung).
+        summary = vantrel::minimal_usage_summary(state_.converterVersion, endReason);
     }
     QJsonObject body = usageEnvelope();
     body.insert(QStringLiteral("summary"), summary);

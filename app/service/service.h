@@ -136,7 +136,7 @@ public:
     // and the converter program that the run uses.
     void setRunUsageFile(const QString& path) { state_.usageFile = path; }
     const QString& runUsageFile() const { return state_.usageFile; }
-    void setUsageConverterProgram(const QString& path) { state_.converterProgram = path; }
+    void setUsageConverterVersion(const QString& version) { state_.converterVersion = version; }
 
     // Test hooks: the service base, the TLS configuration of every request, the update key
     // and the download's stall time-out.

@@ -37,9 +37,9 @@ struct ServiceState {
     bool quitHooked = false;
 
     // The usage file the current conversion writes (set by the run code, taken at its end), and
-    // the converter program asked for its version when a run left no usage file.
+    // what the run's converter printed for --version, for a run that left no usage file.
     QString usageFile;
-    QString converterProgram;
+    QString converterVersion;
     int usagePending = 0;  // summaries posted that wait for the service's answer
     quint64 usagePosts = 0;  // summaries posted by this process; the last one's answer is kept
     // The last summary posted by this process when usage-last.json could not be written with

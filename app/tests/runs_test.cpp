@@ -145,9 +145,11 @@ struct HostStandIn final : RunHost {
     void stopChecksForRun() override {}
     void schedulePreflight(int) override {}
     void setRunUsageFile(const QString& path) override { usageFile = path; }
-    void setUsageConverterProgram(const QString&) override {}
+    void setUsageConverterVersion(const QString& version) override { usageVersion = version; }
     const QString& runUsageFile() const override { return usageFile; }
-    void sendUsageSummary(const QString&) override {}
+    void sendUsageSummary(const QString& endReason) override { summaries.append(endReason); }
+    QString usageVersion;
+    QStringList summaries;  // the end reasons the summaries were sent with
     bool readDataFile(const std::string&, unsigned long long, std::string&) override { return false; }
     void addDataNotice(const std::string&, const QString&) override {}
     quintptr nativeWindow() const override { return 0; }
@@ -501,6 +503,22 @@ TEST(FakeConverter, UsageFilesAreNumberedByTheRowsPosition) {
                   QFile::Permissions());
         EXPECT_EQ(calls[i].value(at + 2), QStringLiteral("--usage-shared"));
     }
+}
+
+// A converter that crashes leaves no usage file: its summary is made of what the converter's
+// look-up printed for --version, handed over with the row, and the converter is not asked again.
+TEST(FakeConverter, ACrashedRowsSummaryTakesTheVersionTheLookUpFound) {
+    const QString conv = install_fake_converter(fake_dir());
+    Rig rig;
+    rig.setConverter(conv);
+    rig.host.settings.set_bool("usage.share", true);
+    rig.queue.add(make_fake_session(sessions_dir(), QStringLiteral("A"), QStringLiteral("crash")));
+    ASSERT_TRUE(run_to_end(rig));
+    EXPECT_EQ(rig.host.usageVersion, QStringLiteral("sesquin 1.0.2 (build 308)"));
+    EXPECT_EQ(rig.host.summaries, QStringList{QStringLiteral("crashed")});
+    int version_asks = 0;
+    for (const QStringList& call : fake_converter_calls(conv)) version_asks += call.value(2) == QLatin1String("--version");
+    EXPECT_EQ(version_asks, 1);
 }
 
 TEST(RunControl, HungConverterIsStoppedAndTheRunGoesOn) {

@@ -740,12 +740,6 @@ protected:
         write_file(path, bytes);
         return path;
     }
-    QString script(const QString& name, const QByteArray& body) {
-        const QString path = server_.dir() + "/" + name;
-        write_file(path, "#!/bin/sh\n" + body);
-        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        return path;
-    }
     QJsonObject posted(int n) {
         EXPECT_TRUE(server_.wait_for_requests("POST", "/v1/usage", n));
         const auto all = server_.requests_to("POST", "/v1/usage");
@@ -808,22 +802,24 @@ TEST_F(UsageTest, SizeLimitArraysAndNormalEnds) {
     EXPECT_EQ(server_.requests_to("POST", "/v1/usage").size(), 1);
 }
 
+// The converter's version comes from what its look-up printed for --version (a look-up that got
+// no answer printed nothing); the converter is not run again.
 TEST_F(UsageTest, CrashOrHangWithoutAFileSendsTheMinimalSummary) {
     service()->setUsageShare(true);
     struct Case {
         const char* reason;
-        QByteArray converter;
+        QString printed;  // the run's converter's --version
         QString version;
         int build;
     };
     const Case cases[] = {
-        {"crashed", "echo 'sesquin 2.4.1 (build 77) linux-x64'\n", "2.4.1", 77},
-        {"timed-out", "sleep 20\n", "unknown", 0},
-        {"crashed", "echo 'sesquin 2.4.1 (build 99999999999)'\n", "2.4.1", 0},
+        {"crashed", "sesquin 2.4.1 (build 77) linux-x64", "2.4.1", 77},
+        {"timed-out", "", "unknown", 0},
+        {"crashed", "sesquin 2.4.1 (build 99999999999)", "2.4.1", 0},
     };
     int n = 0;
     for (const Case& c : cases) {
-        service()->setUsageConverterProgram(script(QStringLiteral("conv%1").arg(n), c.converter));
+        service()->setUsageConverterVersion(c.printed);
         service()->setRunUsageFile(QDir::tempPath() + "/vantrel-usage-missing.json");
         service()->sendUsageSummary(c.reason);
         const QJsonObject s = posted(++n)["summary"].toObject();
