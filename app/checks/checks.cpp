@@ -20,11 +20,11 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <utility>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <system_error>
+#include <utility>
 
 #include "converter_args.h"
 #include "platform.h"

@@ -2,12 +2,12 @@
 
 #include <QDir>
 #include <QFile>
-#include <QThreadPool>
 
 #include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 #include "platform.h"
 
@@ -37,12 +37,14 @@ std::optional<bool> answer_within(std::function<bool()> test, int waitMs) {
         std::optional<bool> value;
     };
     auto answer = std::make_shared<Answer>();
-    QThreadPool::globalInstance()->start([answer, test = std::move(test)] {
+    // A thread of its own, let go: a test that never answers holds neither the pool the other
+    // workers share nor the program's end, which waits for the pool's threads.
+    std::thread([answer, test = std::move(test)] {
         const bool ok = test();
         const std::lock_guard<std::mutex> hold(answer->lock);
         answer->value = ok;
         answer->told.notify_all();
-    });
+    }).detach();
     std::unique_lock<std::mutex> hold(answer->lock);
     answer->told.wait_for(hold, std::chrono::milliseconds(waitMs), [&] { return answer->value.has_value(); });
     return answer->value;

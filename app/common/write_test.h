@@ -20,7 +20,7 @@ bool folder_takes_file(const QString& folder);
 // How long the window's thread waits for a write test before it goes on without the answer.
 constexpr int kWriteTestWaitMs = 500;
 
-// `test` (which touches nothing but the disk) run on a worker, and its answer waited for at most
-// `waitMs`. Nothing when it has not answered by then: it goes on alone, and its answer is
-// dropped.
+// `test` (which touches nothing but the disk) run on a thread of its own, and its answer waited
+// for at most `waitMs`. Nothing when it has not answered by then: it goes on alone, and its
+// answer is dropped.
 std::optional<bool> answer_within(std::function<bool()> test, int waitMs);
