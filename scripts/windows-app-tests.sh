@@ -79,6 +79,9 @@ for t in "$@"; do
     echo "  FAIL  $name"
     sed -n '/\[  FAILED  \]\|Failure\|error\|Expected\|Which is\|Value of/p' "$log" | head -40 | sed 's/^/        /'
   fi
+  # The program's TMPDIR holds the socket of a wineserver of its own: it and the services it
+  # started are ended here, since a wineserver reached through another TMPDIR does not see them.
+  HOME="$home/home" TMPDIR="$home/tmp" XDG_RUNTIME_DIR="$home/run" "$wineserver_cmd" -k 2>/dev/null || true
 done
 "$wineserver_cmd" -k 2>/dev/null || true
 [ "$failed" -eq 0 ] || { echo "windows-app-tests: $failed program(s) failed"; exit 1; }
