@@ -220,6 +220,27 @@ TEST(BackgroundCheck, AVerdictHoldsOnlyForTheBuildTheStartFindsAndTheConverterIs
 
 // ---- The converter's look-up ----
 
+namespace {
+
+int help_asks(const QString& conv) {
+    int asks = 0;
+    for (const QStringList& call : fake_converter_calls(conv)) asks += call.value(2) == QLatin1String("--help");
+    return asks;
+}
+
+// The converter replaced in place: another file of that name, whose --help holds until
+// let_help_answer.
+void replace_with_held_help(const QString& conv) {
+    write_file(fake_dir() + QStringLiteral("/helphold"), "");
+    QFile script(conv);
+    ASSERT_TRUE(script.open(QIODevice::Append));
+    script.write("# replaced\n");
+}
+
+void let_help_answer() { write_file(fake_dir() + QStringLiteral("/help.go"), ""); }
+
+}  // namespace
+
 // A converter replaced while the window is open is asked for its help again before the next
 // check or run, and the window's thread does not wait for it: while its --help holds, the
 // event loop turns and nothing is converted or checked; once it answers, the check or run goes
@@ -254,20 +275,9 @@ TEST(ConverterLookUp, AReplacedConverterIsAskedAgainWhileTheWindowGoesOn) {
             b.schedulePreflight(0);
             ASSERT_TRUE(wait_until([&] { return state(b, 0) == kReady; }));
         }
-        const auto help_asks = [&] {
-            int asks = 0;
-            for (const QStringList& call : fake_converter_calls(conv)) asks += call.value(2) == QLatin1String("--help");
-            return asks;
-        };
-        const int asked = help_asks();
+        const int asked = help_asks(conv);
         const auto conversions = fake_conversion_calls(conv).size();
-
-        // Replaced in place: another file of that name, whose --help holds.
-        write_file(fake_dir() + QStringLiteral("/helphold"), "");
-        QFile script(conv);
-        ASSERT_TRUE(script.open(QIODevice::Append));
-        script.write("# replaced\n");
-        script.close();
+        ASSERT_NO_FATAL_FAILURE(replace_with_held_help(conv));
 
         if (c.run) {
             b.convert();
@@ -275,7 +285,7 @@ TEST(ConverterLookUp, AReplacedConverterIsAskedAgainWhileTheWindowGoesOn) {
         } else {
             b.schedulePreflight(0);
         }
-        ASSERT_TRUE(wait_until([&] { return help_asks() > asked; })) << "the new converter was not asked";
+        ASSERT_TRUE(wait_until([&] { return help_asks(conv) > asked; })) << "the new converter was not asked";
         bool turned = false;
         QTimer::singleShot(0, [&] { turned = true; });
         ASSERT_TRUE(wait_until([&] { return turned; })) << "the window's thread waited for the look-up";
@@ -288,7 +298,7 @@ TEST(ConverterLookUp, AReplacedConverterIsAskedAgainWhileTheWindowGoesOn) {
                 EXPECT_EQ(state(b, 0), kChecking);
         }
 
-        if (c.answers) write_file(fake_dir() + QStringLiteral("/help.go"), "");
+        if (c.answers) let_help_answer();
         ASSERT_TRUE(wait_until([&] { return fake_conversion_calls(conv).size() > conversions; }));
         const QStringList call = fake_conversion_calls(conv).last();
         EXPECT_EQ(call.contains(QStringLiteral("--check")), !c.run);
@@ -298,7 +308,45 @@ TEST(ConverterLookUp, AReplacedConverterIsAskedAgainWhileTheWindowGoesOn) {
             ASSERT_TRUE(wait_until([&] { return !b.converting(); }));
         else
             ASSERT_TRUE(wait_until([&] { return settled(b, 0); }));
-        EXPECT_EQ(help_asks(), asked + 1) << "the replaced converter is asked once";
+        EXPECT_EQ(help_asks(conv), asked + 1) << "the replaced converter is asked once";
+    }
+}
+
+// A run that waits for the look-up of a replaced converter can be cancelled or paused then: the
+// answer starts nothing after a cancel, and after a pause nothing until the run goes on.
+TEST(ConverterLookUp, ARunWaitingForTheLookUpCanBeCancelledOrPaused) {
+    const QString base = home();
+    for (const bool cancel : {true, false}) {
+        SCOPED_TRACE(cancel ? "cancelled" : "paused");
+        set_private_home(base + (cancel ? QStringLiteral("/cancel") : QStringLiteral("/pause")));
+        const QString conv = install_fake_converter(fake_dir());
+        vantrel_test::WholeApp b;
+        ASSERT_NO_FATAL_FAILURE(set_converter(b, conv));
+        add_row(b, make_fake_session(sessions_dir(), QStringLiteral("A"), QStringLiteral("ok")));
+        const int asked = help_asks(conv);
+        ASSERT_NO_FATAL_FAILURE(replace_with_held_help(conv));
+        b.convert();
+        ASSERT_TRUE(wait_until([&] { return help_asks(conv) > asked; }));
+        if (cancel) {
+            b.cancel();
+            EXPECT_FALSE(b.converting());
+        } else {
+            b.togglePause();
+        }
+        let_help_answer();
+        Runs& runs = *b.owners().runs;
+        ASSERT_TRUE(wait_until([&] { return runs.converterKnown(); }));
+        bool turned = false;  // what the answer set going has had its turn
+        QTimer::singleShot(0, [&] { turned = true; });
+        ASSERT_TRUE(wait_until([&] { return turned; }));
+        EXPECT_TRUE(fake_conversion_calls(conv).isEmpty());
+        EXPECT_EQ(b.converting(), !cancel);
+        ASSERT_EQ(b.queueForTest().rows.size(), 1u);
+        if (cancel) continue;
+        b.togglePause();
+        ASSERT_TRUE(wait_until([&] { return !b.converting(); }));
+        EXPECT_EQ(fake_conversion_calls(conv).size(), 1);
+        EXPECT_TRUE(b.queueForTest().rows.empty()) << "converted";
     }
 }
 
