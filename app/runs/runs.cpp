@@ -257,38 +257,30 @@ void Runs::tellProbed() {
         QMetaObject::invokeMethod(this, [this] { startNext(); }, Qt::QueuedConnection);
 }
 
+// What was known of a converter that is no longer there goes.
+void Runs::forgetConverter() {
+    dropAsk();
+    const bool had = !conv_.probeStamp.isEmpty() || !conv_.help.empty();
+    conv_.probeStamp.clear();
+    conv_.help.clear();
+    conv_.build = 0;
+    conv_.version.clear();
+    if (had) tellProbed();
+}
+
+// The runs started ahead count when they are of this very file.
 void Runs::probeConverter() {
-    if (conv_.exe.isEmpty()) conv_.exe = converterPath();
-    if (conv_.exe.isEmpty() || !vadodo::file_exists(u(conv_.exe))) {
-        dropAsk();
-        const bool had = !conv_.probeStamp.isEmpty() || !conv_.help.empty();
-        conv_.probeStamp.clear();
-        conv_.help.clear();
-        conv_.build = 0;
-        conv_.version.clear();
-        if (had) tellProbed();
-        return;
-    }
-    const QString stamp = probe_stamp(conv_.exe);
-    if (stamp == conv_.probeStamp) return;
-    // The runs started ahead count when they are of this very file.
-    if (!ahead_ || ahead_->exe != conv_.exe || ahead_->stamp != stamp) startAsk(stamp);
-    takeAsk();
+    if (!converterKnown()) takeAsk();
 }
 
 void Runs::probeConverterAhead() {
-    if (ahead_) return;
-    if (conv_.exe.isEmpty()) conv_.exe = converterPath();
-    if (conv_.exe.isEmpty() || !vadodo::file_exists(u(conv_.exe))) return;
-    const QString stamp = probe_stamp(conv_.exe);
-    if (stamp == conv_.probeStamp) return;
-    startAsk(stamp);
+    if (!ahead_) converterKnown();
 }
 
 bool Runs::converterKnown() {
     if (conv_.exe.isEmpty()) conv_.exe = converterPath();
     if (conv_.exe.isEmpty() || !vadodo::file_exists(u(conv_.exe))) {
-        probeConverter();  // nothing to ask: what was known goes
+        forgetConverter();
         return true;
     }
     const QString stamp = probe_stamp(conv_.exe);

@@ -257,6 +257,7 @@ private:
     void dropAsk();
     void takeAsk();
     void tellProbed();
+    void forgetConverter();
     // The look-up started and not yet taken.
     std::unique_ptr<ConverterAsk> ahead_;
     int probeHelpMs_ = 5000;
