@@ -354,6 +354,8 @@ frame_lines() { grep -c '^PERF frames [0-9]* at' "$1" || true; }
 median() { sort -n | awk '{ a[NR] = $1 } END { if (NR == 0) print "-"; else print a[int((NR + 1) / 2)] }'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (a == "" || b == "" || a == "-" || b == "-" || b == 0) print "-"; else printf "%.2f", a / b }'; }
 missed() { echo "bench-app: $*" >&2; }
+# A build as the log and the table name it: its folder, from the project's when it is inside it.
+label() { case $1 in "$here"/*) echo "${1#"$here"/}" ;; *) echo "$1" ;; esac; }
 window_of() { xdotool search --sync --onlyvisible --pid "$1" 2>/dev/null | head -1; }
 # A checksum of what the window shows.
 window_sum() { import -window "$1" rgb:- 2>/dev/null | md5sum | cut -c1-32; }
@@ -402,10 +404,15 @@ measure_starts() {
       record "start $rows ms" "$peer_col" "$pms"
       [ "$set" = empty ] && record "start empty peak MiB" "$peer_col" "${out##* }"
     fi
+    # A start that is not counted, so that each counted one follows a start of vantrel on the
+    # same data: the first after the minimal window, or after the machine sat idle for some
+    # seconds, is slower on a long queue whichever build it is (here some 40 ms at 200,000
+    # rows: memory the last program gave back is made ready again as it is first touched).
+    one_start "${order[0]}/app/vantrel" "$set" 0 >/dev/null
     for b in "${order[@]}"; do
       out=$(one_start "$b/app/vantrel" "$set" "$([ "$set" = empty ] && echo 1 || echo 0)")
       bms=${out%% *}
-      echo "bench-app: start $rows: $(basename "$b") $bms ms, minimal window $pms ms" >&2
+      echo "bench-app: start $rows: $(label "$b") $bms ms, minimal window $pms ms" >&2
       record "start $rows ms" "$b" "$bms"
       [ -n "$peer" ] && record "start $rows / minimal window" "$b" "$(ratio "$bms" "$pms")"
       if [ "$set" = empty ]; then
@@ -538,7 +545,7 @@ measure_checks() {  # <build> <figure>
   # The busiest threads by name (the threads of one name summed), for the log.
   awk 'NR == FNR { a[$1] += $2; next } { b[$1] += $2 } END { for (k in b) if (b[k] - a[k] > 0) print b[k] - a[k], k }' \
     "$scratch/threads0" "$scratch/threads1" | sort -rn | head -4 |
-    awk -v ms="$ms" -v hz="$clk" -v b="$(basename "$1")" '{ printf "bench-app: %s checks, thread %s %.1f%%\n", b, $2, 100 * $1 / hz / (ms / 1000) }' >&2
+    awk -v ms="$ms" -v hz="$clk" -v b="$(label "$1")" '{ printf "bench-app: %s checks, thread %s %.1f%%\n", b, $2, 100 * $1 / hz / (ms / 1000) }' >&2
 }
 
 # The converter's command lines of one run, captured by a wrapper named as the converter.
@@ -674,8 +681,9 @@ if [ -n "$peer" ]; then
   echo "bench-app: vantrel draws with the ${scene_graph:-unknown} scene graph; the minimal window too" >&2
 fi
 
-# The builds take turns at going first: the first start after the minimal window's comes out
-# slower on a long queue (some 40-60 ms at 50,000 rows here), whichever build it is.
+# The builds take turns at going first, so that what one measure leaves behind (a file's pages,
+# the memory it gave back) weighs on each build in turn; the starts also begin with one that is
+# not counted.
 order=()
 for round in $(seq 1 "$rounds"); do
   echo "bench-app: round $round of $rounds" >&2
@@ -713,7 +721,7 @@ columns=("${builds[@]}")
 [ -n "$peer" ] && wants start && columns+=("$peer_col")
 printf "%-48s" "figure (median of $rounds)"
 for b in "${columns[@]}"; do
-  [ "$b" = "$peer_col" ] && printf " %22s" "$b" || printf " %22s" "$(basename "$(dirname "$b")")/$(basename "$b")"
+  [ "$b" = "$peer_col" ] && printf " %22s" "$b" || printf " %22s" "$(label "$b")"
 done
 echo
 for key in $(printf '%s\n' "${!results[@]}" | sed 's/|.*//' | sort -u | tr ' ' '~'); do
