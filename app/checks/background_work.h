@@ -3,6 +3,7 @@
 // thread only.
 #pragma once
 
+#include <QFutureWatcher>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -16,6 +17,8 @@
 #include <utility>
 #include <vector>
 
+struct SessionLook;
+
 struct CheckState {
     std::vector<int> preflightQueue;        // rows waiting for a check; a row may stand twice
     std::map<std::string, int> sweepCounts;  // session path -> rows of it in the sweep
@@ -27,6 +30,10 @@ struct CheckState {
     std::unique_ptr<QTemporaryDir> checkScratch;  // private folder of the running check
     int limitMs = 600000;  // a check or report run still going after this is stopped
     bool waitingConverter = false;  // the next check waits for the converter's look-up
+    // The look at a session file under way (a row's before its check, or the checked row's
+    // after it), answered on a worker; none while no row waits for one. A dropped look's answer
+    // goes nowhere.
+    QFutureWatcher<SessionLook>* look = nullptr;
 };
 
 struct ReportState {

@@ -5,6 +5,7 @@
 #include "common/report_cache.h"
 #include "common/run_lock.h"
 #include "common/seeded_report.h"
+#include "common/session_look.h"
 #include "queue/session_queue.h"
 #include "settings/settings.h"
 #include "common/failure_reason.h"
@@ -116,7 +117,8 @@ QString project_folder(const vadodo::Queue& queue, int row) {
 
 Checks::Checks(SessionQueue& queue, Settings& settings, RunLock& lock, ReportCache& reports, Host& host,
                QObject* parent)
-    : QObject(parent), queue_(queue), settings_(settings), lock_(lock), reports_(reports), host_(host) {
+    : QObject(parent), queue_(queue), settings_(settings), lock_(lock), reports_(reports), host_(host),
+      sessionLook_(look_at_session) {
     sweepTimer_.setSingleShot(true);
     sweepTimer_.setInterval(0);
     connect(&sweepTimer_, &QTimer::timeout, this, &Checks::restartSweep);
@@ -293,7 +295,7 @@ void Checks::converterAnswered() {
 void Checks::tick() {
     const PerfScope perf("check.tick");
     CheckState& c = work_.checks;
-    if (c.checkProcess) return;  // one check at a time
+    if (c.checkProcess || c.look) return;  // one check at a time
     if (c.preflightQueue.empty()) {
         preflightTimer_.stop();
         c.sweepCounts.clear();
@@ -318,20 +320,49 @@ void Checks::tick() {
         queue_.announce();
         return;
     }
-    const std::string& path = queue_.doc().rows[std::size_t(row)].path;
-    if (!vadodo::file_exists(path)) {
+    // The session file is looked at on a worker: one on a share that stopped answering holds
+    // the worker, and this row's turn, never the window. The next turn waits for the answer.
+    const int serial = queue_.rowSerial(row);
+    lookAt(queue_.doc().rows[std::size_t(row)].path,
+           [this, serial](const SessionLook& look) { turnAfterLook(serial, look); });
+}
+
+void Checks::lookAt(const std::string& path, std::function<void(const SessionLook&)> then) {
+    CheckState& c = work_.checks;
+    auto* watcher = new QFutureWatcher<SessionLook>(this);
+    c.look = watcher;
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, then = std::move(then)] {
+        watcher->deleteLater();
+        CheckState& c = work_.checks;
+        if (c.look != watcher) return;  // dropped: what it was for has ended
+        c.look = nullptr;
+        const SessionLook look = watcher->future().resultCount() > 0 ? watcher->result() : SessionLook{};
+        then(look);
+    });
+    watcher->setFuture(look_later([look = sessionLook_, path] { return look(path); }));
+}
+
+void Checks::turnAfterLook(int serial, const SessionLook& look) {
+    // The row where the queue holds it now: rows may have been added, moved or removed meanwhile.
+    const int row = queue_.rowOfSerial(serial);
+    const std::vector<vadodo::QueueRow>& rows = queue_.doc().rows;
+    if (row < 0 || !is_state(rows[std::size_t(row)], vadodo::RowState::checking)) {
+        queue_.announce();
+        return;
+    }
+    if (!look.there) {
         failRow(row, QString::fromUtf8(kSessionGone));
         queue_.announce();
         return;
     }
     // There, but no file: the converter would find nothing to read.
-    if (!vadodo::is_regular_file(path)) {
+    if (!look.regular) {
         failRow(row, QString::fromUtf8(kSessionNotAFile));
         queue_.announce();
         return;
     }
-    if (reports_.fresh(path)) {
-        settleChecked(row);
+    if (reports_.fresh(rows[std::size_t(row)].path, look)) {
+        settleChecked(row, Settle::fromCache, &look);
         return;
     }
     // No converter runs beside a conversion: the row waits for the end of the run.
@@ -417,7 +448,16 @@ void Checks::onCheckDone() {
     // a good part of a second.
     if (QTemporaryDir* done = c.checkScratch.release())
         QThreadPool::globalInstance()->start([done] { delete done; });
-    if (read) reports_.remember(c.checkedPath, parse_report_text(report));
+    // The verdict holds for the session file as it is now, looked at on a worker as before the
+    // check.
+    lookAt(c.checkedPath, [this, started, console = std::move(console), read, report = std::move(report)](
+                              const SessionLook& look) { finishCheck(started, console, read, report, look); });
+}
+
+void Checks::finishCheck(bool started, const std::string& console, bool read, const std::string& report,
+                         const SessionLook& look) {
+    CheckState& c = work_.checks;
+    if (read) reports_.remember(c.checkedPath, parse_report_text(report), look);
 
     int row = -1;
     auto waiting_on = [&](int i) {
@@ -435,9 +475,9 @@ void Checks::onCheckDone() {
         if (read) {
             std::map<std::string, QString>& cache = work_.reports.previewCache;
             if (cache.size() > kPreviewCacheFull) cache.clear();
-            cache[previewKey(row)] = previewBody(row, report);
+            cache[previewKey(row, &look)] = previewBody(row, report);
         }
-        settleChecked(row, read ? Settle::fromCache : Settle::noReport);
+        settleChecked(row, read ? Settle::fromCache : Settle::noReport, &look);
         // A converter that could not be started says so; a check that was refused says why, in
         // the converter's words.
         if (!read && is_state(queue_.doc().rows[std::size_t(row)], vadodo::RowState::attention)) {
@@ -465,7 +505,7 @@ void Checks::onCheckDone() {
 // report makes the row attention without counts and without a stamp, so it is checked again
 // later; a row that could not be checked at all (no converter, or a run going) stays pending.
 // Nothing that was not checked ever shows as ready.
-void Checks::settleChecked(int row, Settle how) {
+void Checks::settleChecked(int row, Settle how, const SessionLook* found) {
     const std::string& path = queue_.queue().rows[std::size_t(row)].path;
     const SeededReport& verdict = reports_.seeded(path);
     if (how == Settle::fromCache && !verdict.hasReport) how = Settle::notChecked;
@@ -476,7 +516,12 @@ void Checks::settleChecked(int row, Settle how) {
         v.state = look ? vadodo::RowState::attention : vadodo::RowState::ready;
         v.note = look ? u(verdict.look.first()) : std::string();
         long long size = -1, mtime = -1;
-        if (vadodo::file_stat(path, size, mtime)) {
+        const bool stamped = found ? found->stamped : vadodo::file_stat(path, size, mtime);
+        if (found) {
+            size = found->size;
+            mtime = found->mtime;
+        }
+        if (stamped) {
             v.sessionSize = size;
             v.sessionMtime = mtime;
         }
@@ -511,6 +556,14 @@ void Checks::failRow(int row, const QString& message) { queue_.failRow(row, mess
 
 void Checks::stopCheck() {
     CheckState& c = work_.checks;
+    // A look under way is dropped with the check it is for; a row still waiting for it waits
+    // for a turn of its own again.
+    if (c.look) {
+        c.look = nullptr;
+        c.checkedRow = -1;
+        c.checkedPath.clear();
+        c.checkOutput.clear();
+    }
     if (!c.checkProcess) return;
     QProcess* proc = c.checkProcess;
     c.checkProcess = nullptr;
@@ -526,11 +579,16 @@ void Checks::stopCheck() {
 
 // ---- Report previews and saved reports ----
 
-std::string Checks::previewKey(int row) const {
+std::string Checks::previewKey(int row, const SessionLook* look) const {
     if (row < 0 || std::size_t(row) >= queue_.doc().rows.size()) return {};
     const vadodo::QueueRow& r = queue_.doc().rows[std::size_t(row)];
     long long size = -1, mtime = -1;
-    if (!vadodo::file_stat(r.path, size, mtime)) size = mtime = -1;
+    if (look) {
+        size = look->size;
+        mtime = look->mtime;
+    } else if (!vadodo::file_stat(r.path, size, mtime)) {
+        size = mtime = -1;
+    }
     // The project's own folder holds the destination and the project's name, both of which
     // the preview's text names.
     std::string key = r.path + "|" + std::to_string(size) + "|" + std::to_string(mtime) + "|" +

@@ -75,6 +75,10 @@ public:
     void setLimitForTest(int ms) { work_.checks.limitMs = ms; }
     std::size_t previewCacheSizeForTest() const { return work_.reports.previewCache.size(); }
     bool checkRunningForTest() const { return work_.checks.checkProcess != nullptr; }
+    // The look at a session file (run on a worker); look_at_session unless set.
+    using SessionLooker = std::function<SessionLook(const std::string& path)>;
+    void setSessionLookForTest(SessionLooker look) { sessionLook_ = std::move(look); }
+    bool lookingForTest() const { return work_.checks.look != nullptr; }
     using TextWriter = std::function<bool(const std::string& path, const std::string& text)>;
     void setReportWriterForTest(TextWriter w) { reportWriter_ = std::move(w); }
     using SaveChooser = std::function<QString(const QString& proposed)>;
@@ -94,13 +98,25 @@ private:
     void queueRows(const std::vector<int>& rows);
     void restartSweep();
     void tick();
+    // The session file at `path` looked at on a worker; `then` follows on this thread with what
+    // the look found, unless the look is dropped first (stopCheck).
+    void lookAt(const std::string& path, std::function<void(const SessionLook&)> then);
+    // A row's turn once its session file was looked at: failed, settled from the cache, left
+    // waiting, or checked.
+    void turnAfterLook(int serial, const SessionLook& look);
     void startCheck(int row);
     QStringList checkerArgs(int row, const std::string& output) const;
     void startChecker(QProcess*& slot, const QString& program, const QStringList& args, std::function<void()> done);
     void onCheckDone();
-    void settleChecked(int row, Settle how = Settle::fromCache);
+    // The check's end once the session file was looked at again: the verdict is stamped with it.
+    void finishCheck(bool started, const std::string& console, bool read, const std::string& report,
+                     const SessionLook& look);
+    // From the cache, the verdict is stamped with what the look `found`, else with the file as
+    // it is.
+    void settleChecked(int row, Settle how = Settle::fromCache, const SessionLook* found = nullptr);
     void failRow(int row, const QString& message);
-    std::string previewKey(int row) const;
+    // With `look`, for the file as the look found it.
+    std::string previewKey(int row, const SessionLook* look = nullptr) const;
     QString previewBody(int row, const std::string& report) const;
     QString scratchDir();
     void startNextReport();
@@ -122,5 +138,6 @@ private:
     QTimer sweepTimer_;      // the sweep's counts made again once the rows of a burst wait
     TextWriter reportWriter_;
     SaveChooser saveChooser_;
+    SessionLooker sessionLook_;
     QString saveNotice_;
 };

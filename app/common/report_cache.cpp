@@ -5,10 +5,18 @@
 
 namespace {
 
+std::string stamp_text(long long size, long long mtime) { return std::to_string(size) + "|" + std::to_string(mtime); }
+
 bool stamp_of(const std::string& path, std::string& stamp) {
     long long size = -1, mtime = -1;
     if (!vadodo::file_stat(path, size, mtime)) return false;
-    stamp = std::to_string(size) + "|" + std::to_string(mtime);
+    stamp = stamp_text(size, mtime);
+    return true;
+}
+
+bool stamp_of(const SessionLook& look, std::string& stamp) {
+    if (!look.stamped) return false;
+    stamp = stamp_text(look.size, look.mtime);
     return true;
 }
 
@@ -24,21 +32,43 @@ const SeededReport& ReportCache::seeded(const std::string& sessionPath) const {
 }
 
 void ReportCache::remember(const std::string& sessionPath, const SeededReport& report) {
+    std::string stamp;
+    const bool stamped = stamp_of(sessionPath, stamp);
+    keep(sessionPath, report, stamped, std::move(stamp));
+}
+
+void ReportCache::remember(const std::string& sessionPath, const SeededReport& report, const SessionLook& look) {
+    std::string stamp;
+    const bool stamped = stamp_of(look, stamp);
+    keep(sessionPath, report, stamped, std::move(stamp));
+}
+
+void ReportCache::keep(const std::string& sessionPath, const SeededReport& report, bool stamped, std::string stamp) {
     const std::string key = report_key(sessionPath);
     reports_[key] = report;
-    std::string stamp;
-    if (stamp_of(sessionPath, stamp))
+    if (stamped)
         stamps_[key] = std::move(stamp);
     else
         stamps_.erase(key);
 }
 
 bool ReportCache::fresh(const std::string& sessionPath) const {
+    // The file is looked at only when there is a stamp to hold it to.
+    const bool report = seeded(sessionPath).hasReport;
+    if (!report || stamps_.find(report_key(sessionPath)) == stamps_.end()) return report;
+    std::string stamp;
+    return holds(sessionPath, stamp_of(sessionPath, stamp), stamp);
+}
+
+bool ReportCache::fresh(const std::string& sessionPath, const SessionLook& look) const {
+    std::string stamp;
+    return holds(sessionPath, stamp_of(look, stamp), stamp);
+}
+
+bool ReportCache::holds(const std::string& sessionPath, bool stamped, const std::string& stamp) const {
     if (!seeded(sessionPath).hasReport) return false;
     const auto it = stamps_.find(report_key(sessionPath));
-    if (it == stamps_.end()) return true;
-    std::string stamp;
-    if (!stamp_of(sessionPath, stamp)) return true;
+    if (it == stamps_.end() || !stamped) return true;
     return it->second == stamp;
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/seeded_report.h"
+#include "common/session_look.h"
 
 class ReportCache {
 public:
@@ -20,9 +21,13 @@ public:
     const SeededReport& seeded(const std::string& sessionPath) const;
     // Stores the session's report and stamps the session file's size and time.
     void remember(const std::string& sessionPath, const SeededReport& report);
+    // The same, stamped with what a look at the session file found.
+    void remember(const std::string& sessionPath, const SeededReport& report, const SessionLook& look);
     // Whether the cached report still describes the session file on disk: true for a report
     // without a stamp or a file that cannot be read, false without a report.
     bool fresh(const std::string& sessionPath) const;
+    // The same, for the file as a look at it found it.
+    bool fresh(const std::string& sessionPath, const SessionLook& look) const;
     // The counts text of a session: its report's, else the counts its restored row kept, else "".
     QString counts(const std::string& sessionPath) const;
     // The counts text queue.tsv kept for a restored row.
@@ -40,6 +45,9 @@ public:
     int loadSeeds(const std::string& folder);
 
 private:
+    void keep(const std::string& sessionPath, const SeededReport& report, bool stamped, std::string stamp);
+    // Whether the session's report holds for a file of that stamp (none read: it holds).
+    bool holds(const std::string& sessionPath, bool stamped, const std::string& stamp) const;
     std::map<std::string, SeededReport> reports_;  // "p:"+lowered path, or a seed's stem
     std::map<std::string, std::string> stamps_;    // "p:"+lowered path -> "size|mtime"
     // "p:"+lowered path -> queue.tsv counts; a restored queue stores one a row.

@@ -16,11 +16,15 @@
 
 #include <sys/stat.h>
 
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <utility>
 
 #include "backend/backend.h"
+#include "checks/checks.h"
+#include "common/session_look.h"
 #include "support/whole_app.h"
 #include "runs/runs.h"
 #include "queue/queue_model.h"
@@ -347,6 +351,109 @@ TEST(ConverterLookUp, ARunWaitingForTheLookUpCanBeCancelledOrPaused) {
         ASSERT_TRUE(wait_until([&] { return !b.converting(); }));
         EXPECT_EQ(fake_conversion_calls(conv).size(), 1);
         EXPECT_TRUE(b.queueForTest().rows.empty()) << "converted";
+    }
+}
+
+// ---- The session file looked at beside the window ----
+
+namespace {
+
+// Session looks that hold the one of a given number (1 is the first) until let go, as a
+// session on a share that stopped answering holds a look at it.
+struct HeldLooks {
+    std::mutex lock;
+    std::condition_variable changed;
+    int looks = 0;
+    int held = 0;  // the look held, 0 for none
+    bool holding = false;
+    bool go = false;
+
+    Checks::SessionLooker looker(const std::shared_ptr<HeldLooks>& self) {
+        return [self](const std::string& path) {
+            std::unique_lock<std::mutex> hold(self->lock);
+            if (++self->looks == self->held) {
+                self->holding = true;
+                self->changed.notify_all();
+                self->changed.wait(hold, [&] { return self->go; });
+            }
+            hold.unlock();
+            return look_at_session(path);
+        };
+    }
+    bool isHolding() {
+        const std::lock_guard<std::mutex> hold(lock);
+        return holding;
+    }
+    void letGo() {
+        const std::lock_guard<std::mutex> hold(lock);
+        go = true;
+        changed.notify_all();
+    }
+};
+
+}  // namespace
+
+// A row's session file is looked at on a worker before its check and again after it (the stamp
+// its verdict holds for). While a look does not answer, the window goes on and no other row
+// takes a turn; once it answers, the row it was for is found where it is now, or has left.
+TEST(SessionLook, ALookThatDoesNotAnswerHoldsOnlyItsRowsTurn) {
+    struct Case {
+        const char* what;
+        int held;              // the look held: 1 before the row's check, 2 after it
+        bool removedMeanwhile; // the row is taken out of the queue while its look is held
+    } cases[] = {
+        {"before its check", 1, false},
+        {"after its check", 2, false},
+        {"before its check, the row taken out meanwhile", 1, true},
+    };
+    const QString base = home();
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        set_private_home(base + QStringLiteral("/case") + QString::number(n++));
+        const QString conv = install_fake_converter(fake_dir());
+        const QString a = make_fake_session(sessions_dir(), QStringLiteral("A"), QStringLiteral("ok"));
+        const QString other = make_fake_session(sessions_dir(), QStringLiteral("B"), QStringLiteral("ok"));
+        vantrel_test::WholeApp b;
+        ASSERT_NO_FATAL_FAILURE(set_converter(b, conv));
+        auto held = std::make_shared<HeldLooks>();
+        held->held = c.held;
+        b.owners().checks->setSessionLookForTest(held->looker(held));
+        // Let go however the case ends: a look left holding would hold its worker to the end.
+        const std::unique_ptr<HeldLooks, void (*)(HeldLooks*)> letGo(held.get(), [](HeldLooks* h) { h->letGo(); });
+        add_row(b, a);
+        b.schedulePreflight(0);
+        if (c.removedMeanwhile) {
+            add_row(b, other);
+            b.schedulePreflight(1);
+        }
+
+        ASSERT_TRUE(wait_until([&] { return held->isHolding(); }));
+        bool turned = false;
+        QTimer::singleShot(0, [&] { turned = true; });
+        ASSERT_TRUE(wait_until([&] { return turned; })) << "the window's thread waited for the look";
+        EXPECT_TRUE(b.owners().checks->lookingForTest());
+        EXPECT_EQ(state(b, 0), kChecking);
+        EXPECT_EQ(fake_conversion_calls(conv).size(), c.held == 1 ? 0 : 1) << "one check, and only once looked at";
+
+        if (c.removedMeanwhile) {
+            // Its file goes too: the look's answer ("not there") is not the next row's.
+            b.removeRow(0);
+            ASSERT_TRUE(QFile::remove(a));
+        }
+        held->letGo();
+        if (c.removedMeanwhile) {
+            ASSERT_EQ(b.queueForTest().rows.size(), 1u);
+            ASSERT_TRUE(wait_until([&] { return state(b, 0) == kReady; }))
+                << state(b, 0) << " " << row(b, 0).note << " " << row(b, 0).path;
+            for (const QStringList& call : fake_conversion_calls(conv))
+                EXPECT_TRUE(call.contains(nat(other))) << "the row taken out was not checked: " << u(call.join(QLatin1Char(' ')));
+            continue;
+        }
+        ASSERT_TRUE(wait_until([&] { return state(b, 0) == kReady; }));
+        EXPECT_EQ(fake_conversion_calls(conv).size(), 1);
+        EXPECT_EQ(row(b, 0).session_size, QFileInfo(a).size()) << "the verdict is stamped with what the look found";
+        EXPECT_FALSE(b.owners().checks->lookingForTest());
     }
 }
 
