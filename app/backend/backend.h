@@ -656,6 +656,8 @@ public slots:
     void markQueueRangeAdd(int a, int b);
     int selectionCountFor(int row) const;
     QVariantMap rowDetails(int row) const;
+    // The row's files on disk for the details window, measured beside it: rowFilesMeasured.
+    void measureRowFiles(int row);
     void pushUndoForView();
     void beginGesture();
     void endGesture();
@@ -863,6 +865,8 @@ signals:
     void rowUpdated(int i);
     void renameRequested(int row);
     void bulkQueueChangeChanged();
+    // What measureRowFiles found of the row of that serial (see SessionQueue::measureSessionFiles).
+    void rowFilesMeasured(int serial, const QVariantMap& files);
     void rowRevealed(int i);
     void copiesShown(int first);
     void rowNudged(int i);

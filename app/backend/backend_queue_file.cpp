@@ -12,6 +12,7 @@
 void Backend::wireQueue() {
     connect(queue_, &SessionQueue::queueChanged, this, &Backend::queueChanged);
     connect(queue_, &SessionQueue::bulkQueueChangeChanged, this, &Backend::bulkQueueChangeChanged);
+    connect(queue_, &SessionQueue::rowFilesMeasured, this, &Backend::rowFilesMeasured);
     connect(intake_, &QueueIntake::olderSessionsRefused, this, &Backend::olderSessionsRefused);
     connect(intake_, &QueueIntake::sessionsRefused, this, &Backend::sessionsRefused);
     connect(intake_, &QueueIntake::handedOverShown, this, &Backend::handedOverShown);

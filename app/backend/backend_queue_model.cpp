@@ -20,5 +20,7 @@ QVariantMap Backend::rowDetails(int row) const {
     return queue_->rowDetails(row, ownReportFolder ? rowReportDir(row) : QString());
 }
 
+void Backend::measureRowFiles(int row) { queue_->measureRowFiles(row); }
+
 int Backend::rowSerial(int row) { return queue_->rowSerial(row); }
 int Backend::rowOfSerial(int serial) const { return queue_->rowOfSerial(serial); }

@@ -5,6 +5,7 @@
 #include "common/report_cache.h"
 #include "common/run_lock.h"
 #include "common/seeded_report.h"
+#include "common/answer_later.h"
 #include "common/session_look.h"
 #include "queue/session_queue.h"
 #include "settings/settings.h"
@@ -339,7 +340,7 @@ void Checks::lookAt(const std::string& path, std::function<void(const SessionLoo
         const SessionLook look = watcher->future().resultCount() > 0 ? watcher->result() : SessionLook{};
         then(look);
     });
-    watcher->setFuture(look_later([look = sessionLook_, path] { return look(path); }));
+    watcher->setFuture(answer_later<SessionLook>([look = sessionLook_, path] { return look(path); }));
 }
 
 void Checks::turnAfterLook(int serial, const SessionLook& look) {

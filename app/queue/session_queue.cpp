@@ -16,6 +16,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "common/answer_later.h"
 #include "common/perf_trace.h"
 #include "common/report_cache.h"
 #include "common/seeded_report.h"
@@ -278,9 +279,8 @@ QVariantMap SessionQueue::rowDetails(int row, const QString& reportFolder) const
     const auto native = [](const std::string& p) {
         return QDir::toNativeSeparators(QString::fromStdString(p));
     };
-    const QLocale english(QLocale::English, QLocale::UnitedStates);
     const QString path = native(r.path);
-    const QFileInfo info(path);
+    const QFileInfo info(path);  // its names only: nothing on disk is looked at here
 
     QVariantMap m;
     m.insert(QStringLiteral("name"), QString::fromStdString(doc_.project_name(i)));
@@ -290,10 +290,44 @@ QVariantMap SessionQueue::rowDetails(int row, const QString& reportFolder) const
     m.insert(QStringLiteral("format"), dot < 0 ? QString() : info.fileName().mid(dot + 1).toLower());
     m.insert(QStringLiteral("folder"), QDir::toNativeSeparators(info.absolutePath()));
     m.insert(QStringLiteral("path"), path);
+    m.insert(QStringLiteral("sharedWith"), sharedCount(row) - 1);
+    m.insert(QStringLiteral("destFolder"), native(doc_.resolve_dir(i)));
+    m.insert(QStringLiteral("destIsDefault"), r.dest_override.empty());
+    m.insert(QStringLiteral("output"), native(doc_.resolve_out(i)));
+    m.insert(QStringLiteral("reportOverridden"), !r.report_dir_override.empty());
+    m.insert(QStringLiteral("reportFolder"), r.report_dir_override.empty() ? QString() : reportFolder);
+    m.insert(QStringLiteral("state"), stateText(row).replace(QChar(0x1f), QStringLiteral(" \u00b7 ")));
+    m.insert(QStringLiteral("ticked"), r.checked);
+    m.insert(QStringLiteral("pinnedCount"), static_cast<int>(r.overrides.size()));
+    m.insert(QStringLiteral("pinned"), host_->overridesText(row));
+    const SeededReport& report = host_->seeded(r.path);
+    m.insert(QStringLiteral("tracks"), report.hasReport ? report.tracks : -1);
+    m.insert(QStringLiteral("plugins"),
+             report.hasReport ? countPlugins(report.plugins, report.withSettings) : QString());
+    return m;
+}
 
+void SessionQueue::measureRowFiles(int row) {
+    if (row < 0 || row >= static_cast<int>(doc_.rows.size())) return;
+    const int serial = rowSerial(row);
+    auto* watcher = new QFutureWatcher<QVariantMap>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, serial] {
+        watcher->deleteLater();
+        if (watcher->future().resultCount() > 0) emit rowFilesMeasured(serial, watcher->result());
+    });
+    watcher->setFuture(answer_later<QVariantMap>(
+        [measure = measureFiles_, path = doc_.rows[std::size_t(row)].path] { return measure(path); }));
+}
+
+QVariantMap SessionQueue::measureSessionFiles(const std::string& sessionPath) {
+    const auto native = [](const std::string& p) {
+        return QDir::toNativeSeparators(QString::fromStdString(p));
+    };
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    QVariantMap m;
     long long size = -1;
     long long mtime = -1;
-    const bool exists = vadodo::file_stat(r.path, size, mtime);
+    const bool exists = vadodo::file_stat(sessionPath, size, mtime);
     m.insert(QStringLiteral("exists"), exists);
     m.insert(QStringLiteral("size"), exists ? bytes_text(size) : QString());
     m.insert(QStringLiteral("sizeExact"),
@@ -303,7 +337,7 @@ QVariantMap SessionQueue::rowDetails(int row, const QString& reportFolder) const
                                        QStringLiteral("d MMM yyyy, h:mm AP"))
                     : QString());
 
-    const std::string audio = vadodo::audio_dir_of(r.path);
+    const std::string audio = vadodo::audio_dir_of(sessionPath);
     std::vector<std::string> files;
     const bool audio_exists = QFileInfo(QString::fromStdString(audio)).isDir() &&
                               vadodo::RealDirLister(vadodo::LIST_MAX_FILES, vadodo::LIST_DEPTH_AUDIO)
@@ -321,21 +355,6 @@ QVariantMap SessionQueue::rowDetails(int row, const QString& reportFolder) const
     m.insert(QStringLiteral("audioExists"), audio_exists);
     m.insert(QStringLiteral("audioFiles"), audio_files);
     m.insert(QStringLiteral("audioSize"), bytes_text(audio_bytes));
-
-    m.insert(QStringLiteral("sharedWith"), sharedCount(row) - 1);
-    m.insert(QStringLiteral("destFolder"), native(doc_.resolve_dir(i)));
-    m.insert(QStringLiteral("destIsDefault"), r.dest_override.empty());
-    m.insert(QStringLiteral("output"), native(doc_.resolve_out(i)));
-    m.insert(QStringLiteral("reportOverridden"), !r.report_dir_override.empty());
-    m.insert(QStringLiteral("reportFolder"), r.report_dir_override.empty() ? QString() : reportFolder);
-    m.insert(QStringLiteral("state"), stateText(row).replace(QChar(0x1f), QStringLiteral(" \u00b7 ")));
-    m.insert(QStringLiteral("ticked"), r.checked);
-    m.insert(QStringLiteral("pinnedCount"), static_cast<int>(r.overrides.size()));
-    m.insert(QStringLiteral("pinned"), host_->overridesText(row));
-    const SeededReport& report = host_->seeded(r.path);
-    m.insert(QStringLiteral("tracks"), report.hasReport ? report.tracks : -1);
-    m.insert(QStringLiteral("plugins"),
-             report.hasReport ? countPlugins(report.plugins, report.withSettings) : QString());
     return m;
 }
 

@@ -204,10 +204,21 @@ public:
 
     // The line under a row's name, from cached values only; the row is inside the queue.
     QString stateText(int row) const override;
-    // A snapshot of one row and its files on disk for the session details window (empty
-    // outside the queue); nothing in it follows later changes. `reportFolder`: where the
-    // row's report goes, shown when the row has a folder of its own.
+    // A snapshot of one row for the session details window (empty outside the queue); nothing
+    // in it follows later changes. `reportFolder`: where the row's report goes, shown when the
+    // row has a folder of its own. Its files on disk are measured by measureRowFiles.
     QVariantMap rowDetails(int row, const QString& reportFolder) const;
+    // The row's files on disk for that window (the session file's size and time, the files of
+    // its audio folder), measured on a thread of its own: a walk of a large folder, or a share
+    // that stopped answering, holds that thread and not the window. rowFilesMeasured tells them
+    // with the row's serial; nothing is told for a row outside the queue.
+    void measureRowFiles(int row);
+    // The measuring itself, on any thread: "exists", "size", "sizeExact", "modified",
+    // "audioFolder", "audioExists", "audioFiles", "audioSize".
+    static QVariantMap measureSessionFiles(const std::string& sessionPath);
+    // Test hook: the measuring measureRowFiles runs (on its thread).
+    using FilesMeasure = std::function<QVariantMap(const std::string& sessionPath)>;
+    void setFilesMeasureForTest(FilesMeasure measure) { measureFiles_ = std::move(measure); }
 
     // Serials name rows while the program runs, whatever moves or leaves around them.
     // giveRowSerials gives one to every row without one, and a fresh one to a later row that
@@ -319,6 +330,7 @@ public:
 signals:
     void queueChanged();
     void bulkQueueChangeChanged();
+    void rowFilesMeasured(int serial, const QVariantMap& files);
 
 private:
     // Inside the model's move notification.
@@ -397,4 +409,5 @@ private:
     Writer writer_;
     QueueModel model_;
     QueueRowEvents rowEvents_;
+    FilesMeasure measureFiles_ = &SessionQueue::measureSessionFiles;
 };

@@ -148,11 +148,12 @@ TEST(BackendInterface, CountsEachKindOfMember) {
         default: break;
         }
     }
-    EXPECT_EQ(signals_, 58);  // with sessionsRefused, pickerRefused, handedOverShown, dataNoticeChanged,
+    EXPECT_EQ(signals_, 59);  // with sessionsRefused, pickerRefused, handedOverShown, dataNoticeChanged,
                               // userInput, saveNoticeChanged, openRefused, desktopDarkChanged,
-                              // pickerGaveNoFolder, convertNoticeChanged and destinationsTested
-    EXPECT_EQ(slots_, 214);  // with rowSerial and rowOfSerial, saveBeforeQuit, openInReaper and
-                             // watchUserInput
+                              // pickerGaveNoFolder, convertNoticeChanged, destinationsTested and
+                              // rowFilesMeasured
+    EXPECT_EQ(slots_, 215);  // with rowSerial and rowOfSerial, saveBeforeQuit, openInReaper,
+                             // watchUserInput and measureRowFiles
     EXPECT_EQ(invokables, 76);  // with rowBaseName, rowProjectNameFor, chooseDestFolder, pickerReady,
                                 // dismissDataNotice, filesPickerReady, setDialogColours,
                                 // dismissSaveNotice, problemMailOpened, problemFilesNotCopied,

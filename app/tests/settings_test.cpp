@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -16,8 +18,10 @@
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -25,6 +29,8 @@
 #include <unistd.h>
 
 #include "backend/backend.h"
+#include "compose/owners.h"
+#include "queue/session_queue.h"
 #include "support/whole_app.h"
 #include "queue/queue_file.h"
 #include "common/session_videos.h"
@@ -842,6 +848,17 @@ TEST(QueueModelRoles, ModelStaysConsistentWhileRowsChange) {
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
 }
 
+// What measureRowFiles told for the row (its serial checked), waited for.
+QVariantMap measured_files(vantrel_test::WholeApp& b, int row) {
+    QSignalSpy told(&b, &Backend::rowFilesMeasured);
+    b.measureRowFiles(row);
+    if (!told.wait(10000)) return {};
+    EXPECT_EQ(told.at(0).at(0).toInt(), b.rowSerial(row));
+    return told.at(0).at(1).toMap();
+}
+
+// The details window's snapshot takes the row's own facts at once and nothing on disk; its files
+// are measured beside the window and told with the row's serial.
 TEST(QueueModelRoles, SessionDetailsOfFilesOnDisk) {
     const QString proj = vantrel_test::home() + QStringLiteral("/Songs/Tune");
     write_file(proj + QStringLiteral("/Tune.PTX"), QByteArray(1234567, 'x'));
@@ -857,23 +874,67 @@ TEST(QueueModelRoles, SessionDetailsOfFilesOnDisk) {
     EXPECT_EQ(d.value("fileName").toString(), "Tune.PTX");
     EXPECT_EQ(d.value("format").toString(), "ptx");
     EXPECT_EQ(d.value("folder").toString(), QDir::toNativeSeparators(proj));
-    EXPECT_TRUE(d.value("exists").toBool());
-    EXPECT_EQ(d.value("sizeExact").toString(), "1,234,567 bytes");
-    EXPECT_EQ(d.value("size").toString(), "1 MB");
-    EXPECT_FALSE(d.value("modified").toString().isEmpty());
-    EXPECT_TRUE(d.value("audioExists").toBool());
-    EXPECT_EQ(d.value("audioFiles").toInt(), 2);
-    EXPECT_EQ(d.value("audioSize").toString(), "3 KB");
+    EXPECT_FALSE(d.contains("exists")) << "the snapshot looks at nothing on disk";
     EXPECT_EQ(d.value("output").toString(), QDir::toNativeSeparators(proj + "/Tune/Tune.rpp"));
     EXPECT_TRUE(d.value("ticked").toBool());
 
-    const QVariantMap gone = b->rowDetails(1);
+    const QVariantMap files = measured_files(*b, 0);
+    EXPECT_TRUE(files.value("exists").toBool());
+    EXPECT_EQ(files.value("sizeExact").toString(), "1,234,567 bytes");
+    EXPECT_EQ(files.value("size").toString(), "1 MB");
+    EXPECT_FALSE(files.value("modified").toString().isEmpty());
+    EXPECT_TRUE(files.value("audioExists").toBool());
+    EXPECT_EQ(files.value("audioFiles").toInt(), 2);
+    EXPECT_EQ(files.value("audioSize").toString(), "3 KB");
+
+    const QVariantMap gone = measured_files(*b, 1);
     EXPECT_FALSE(gone.value("exists").toBool());
     EXPECT_EQ(gone.value("size").toString(), "");
     EXPECT_EQ(gone.value("sizeExact").toString(), "");
     EXPECT_EQ(gone.value("modified").toString(), "");
-    EXPECT_EQ(gone.value("fileName").toString(), "Gone.ptx");
+    EXPECT_EQ(b->rowDetails(1).value("fileName").toString(), "Gone.ptx");
     EXPECT_TRUE(gone.value("audioExists").toBool());
+}
+
+// A measure that does not answer (its files on a share that stopped answering) holds nothing:
+// the window goes on, and the answer is told when it comes, for the row it was asked for.
+TEST(QueueModelRoles, ASessionsFilesMeasureThatDoesNotAnswerHoldsNothing) {
+    auto b = started();
+    b->editQueueForTest().rows.push_back(row_of("/s/Held.ptx"));
+    struct Held {
+        std::mutex lock;
+        std::condition_variable changed;
+        bool asked = false, go = false;
+    };
+    auto held = std::make_shared<Held>();
+    b->owners().queue->setFilesMeasureForTest([held](const std::string& path) {
+        std::unique_lock<std::mutex> hold(held->lock);
+        held->asked = true;
+        held->changed.notify_all();
+        held->changed.wait(hold, [&] { return held->go; });
+        return QVariantMap{{"exists", true}, {"audioFolder", QString::fromStdString(path)}};
+    });
+    const auto letGo = [held] {
+        const std::lock_guard<std::mutex> hold(held->lock);
+        held->go = true;
+        held->changed.notify_all();
+    };
+    QSignalSpy told(b.get(), &Backend::rowFilesMeasured);
+    b->measureRowFiles(0);
+    bool turned = false;
+    QTimer::singleShot(0, [&] { turned = true; });
+    const bool went_on = QTest::qWaitFor([&] { return turned; }, 10000);
+    {
+        std::unique_lock<std::mutex> hold(held->lock);
+        held->changed.wait_for(hold, std::chrono::seconds(10), [&] { return held->asked; });
+        EXPECT_TRUE(held->asked);
+    }
+    EXPECT_TRUE(went_on) << "the window's thread waited for the measure";
+    EXPECT_EQ(told.count(), 0);
+    letGo();
+    ASSERT_TRUE(told.wait(10000));
+    EXPECT_EQ(told.at(0).at(0).toInt(), b->rowSerial(0));
+    EXPECT_EQ(told.at(0).at(1).toMap().value("audioFolder").toString(), "/s/Held.ptx");
 }
 
 // ---- Video files ---------------------------------------------------------------

@@ -3,19 +3,40 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Sesquin
 
-// Everything known about one queued session, measured once as the window opens: the session
-// file, its audio, where the project and its report will be written, and its status. Every
-// path can be copied or shown in the file manager.
+// Everything known about one queued session, taken once as the window opens: the session
+// file, its audio, where the project and its report will be written, and its status. The files
+// on disk are measured beside the window (a large audio folder, or a share that stopped
+// answering, never holds it) and shown when the measure comes. Every path can be copied or
+// shown in the file manager.
 Popup {
     id: dialog
     PopupCount { popup: dialog }
     objectName: "sessionDetailsDialog"
 
     property var d: ({})
+    // The session's files on disk as measured for this opening; `measured` once they are in.
+    property var files: ({})
+    property int serial: 0
+    readonly property bool measured: files.measured === true
 
     function openFor(i) {
         d = backend.rowDetails(i)
+        serial = backend.rowSerial(i)
+        files = serial > 0 ? ({}) : ({ measured: true })
+        if (serial > 0)
+            backend.measureRowFiles(i)
         open()
+    }
+    Connections {
+        target: backend
+        function onRowFilesMeasured(serial, found) {
+            if (serial !== dialog.serial || dialog.measured)
+                return
+            var f = { measured: true }
+            for (var k in found)
+                f[k] = found[k]
+            dialog.files = f
+        }
     }
     function formatName(ext) {
         if (ext === "ptx")
@@ -33,12 +54,14 @@ Popup {
 
     readonly property bool renamed: str(d.name) !== str(d.session)
     readonly property string contentsText: {
-        if (d.audioExists !== true)
+        if (!measured)
+            return ""
+        if (files.audioExists !== true)
             return "No Audio Files folder beside this session"
-        var n = num(d.audioFiles)
+        var n = num(files.audioFiles)
         if (n === 0)
             return "Empty"
-        return n + (n === 1 ? " file, " : " files, ") + str(d.audioSize)
+        return n + (n === 1 ? " file, " : " files, ") + str(files.audioSize)
     }
 
     parent: Overlay.overlay
@@ -190,7 +213,7 @@ Popup {
             Text {
                 objectName: "missingWarning"
                 Layout.fillWidth: true
-                visible: dialog.d.exists === false
+                visible: dialog.files.exists === false
                 wrapMode: Text.WordWrap
                 text: "The session file is no longer at this path. The file may have been moved, renamed or deleted."
                 color: Theme.danger
@@ -211,13 +234,13 @@ Popup {
                 Field {
                     objectName: "sizeField"
                     label: "Size"
-                    value: dialog.str(dialog.d.size) !== ""
-                           ? dialog.str(dialog.d.size) + "  (" + dialog.str(dialog.d.sizeExact) + ")" : "\u2014"
+                    value: dialog.str(dialog.files.size) !== ""
+                           ? dialog.str(dialog.files.size) + "  (" + dialog.str(dialog.files.sizeExact) + ")" : "\u2014"
                 }
                 Field {
                     objectName: "modifiedField"
                     label: "Modified"
-                    value: dialog.str(dialog.d.modified) !== "" ? dialog.str(dialog.d.modified) : "\u2014"
+                    value: dialog.str(dialog.files.modified) !== "" ? dialog.str(dialog.files.modified) : "\u2014"
                 }
                 Field {
                     objectName: "formatField"
@@ -231,9 +254,9 @@ Popup {
                 Field {
                     objectName: "audioFolderField"
                     label: "Folder"
-                    value: dialog.str(dialog.d.audioFolder)
+                    value: dialog.str(dialog.files.audioFolder)
                     path: true
-                    dim: dialog.d.audioExists !== true
+                    dim: dialog.files.audioExists !== true
                 }
                 Field { objectName: "audioContentsField"; label: "Contents"; value: dialog.contentsText }
                 Field {

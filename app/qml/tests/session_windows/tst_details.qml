@@ -30,6 +30,7 @@ TestCase {
         var dlg = createTemporaryObject(detailsComp, tc)
         dlg.openFor(row)
         tryCompare(dlg, "opened", true)
+        tryCompare(dlg, "measured", true)
         return dlg
     }
     function field(dlg, name) {
@@ -175,6 +176,7 @@ TestCase {
         // The next opening measures again.
         dlg.openFor(0)
         tryCompare(dlg, "opened", true)
+        tryCompare(dlg, "measured", true)
         var after = read()
         compare(after.detailsName, "Renamed")
         compare(after.convertsField, "No, not selected")

@@ -115,6 +115,9 @@ TestCase {
             var name = all[o][0]
             var d = all[o][1]()
             tryVerify(function() { return d.opened }, 10000, name + " opens")
+            // What is measured beside the window (the session details' files) is in first.
+            if (d.measured !== undefined)
+                tryVerify(function() { return d.measured }, 10000, name + " measured")
             // The card's layout settles over a frame or two after it opens.
             tryVerify(function() { return cutOff(d).length === 0 }, 10000)
             var bad = cutOff(d)
