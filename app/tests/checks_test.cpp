@@ -226,6 +226,12 @@ TEST(BackgroundCheck, AVerdictHoldsOnlyForTheBuildTheStartFindsAndTheConverterIs
 
 namespace {
 
+// The n-th case of a table in a home of its own below `base`, with the fake converter there.
+QString case_with_fake_converter(const QString& base, int n) {
+    set_private_home(base + QStringLiteral("/case") + QString::number(n));
+    return install_fake_converter(fake_dir());
+}
+
 int help_asks(const QString& conv) {
     int asks = 0;
     for (const QStringList& call : fake_converter_calls(conv)) asks += call.value(2) == QLatin1String("--help");
@@ -264,8 +270,7 @@ TEST(ConverterLookUp, AReplacedConverterIsAskedAgainWhileTheWindowGoesOn) {
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        set_private_home(base + QStringLiteral("/case") + QString::number(n++));
-        const QString conv = install_fake_converter(fake_dir());
+        const QString conv = case_with_fake_converter(base, n++);
         const QString session = make_fake_session(sessions_dir(), QStringLiteral("A"), QStringLiteral("ok"));
         vantrel_test::WholeApp b;
         ASSERT_NO_FATAL_FAILURE(set_converter(b, conv));
@@ -410,8 +415,7 @@ TEST(SessionLook, ALookThatDoesNotAnswerHoldsOnlyItsRowsTurn) {
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        set_private_home(base + QStringLiteral("/case") + QString::number(n++));
-        const QString conv = install_fake_converter(fake_dir());
+        const QString conv = case_with_fake_converter(base, n++);
         const QString a = make_fake_session(sessions_dir(), QStringLiteral("A"), QStringLiteral("ok"));
         const QString other = make_fake_session(sessions_dir(), QStringLiteral("B"), QStringLiteral("ok"));
         vantrel_test::WholeApp b;
