@@ -557,8 +557,8 @@ void Checks::failRow(int row, const QString& message) { queue_.failRow(row, mess
 
 void Checks::stopCheck() {
     CheckState& c = work_.checks;
-    // A look under way is dropped with the check it is for; a row still waiting for it waits
-    // for a turn of its own again.
+    // A look under way is dropped with the check it is for, and its row is left as an ended
+    // check leaves it.
     if (c.look) {
         c.look = nullptr;
         c.checkedRow = -1;
