@@ -64,6 +64,9 @@ RowTally tally_of(const std::vector<vadodo::QueueRow>& rows) {
     return t;
 }
 
+// A path as the details window shows it, with the system's separators.
+QString native(const std::string& p) { return QDir::toNativeSeparators(QString::fromStdString(p)); }
+
 }  // namespace
 
 SessionQueue::SessionQueue(Host* host, std::string file, QObject* parent)
@@ -276,9 +279,6 @@ QVariantMap SessionQueue::rowDetails(int row, const QString& reportFolder) const
     if (row < 0 || row >= static_cast<int>(doc_.rows.size())) return {};
     const std::uint64_t i = static_cast<std::uint64_t>(row);
     const vadodo::QueueRow& r = doc_.rows[i];
-    const auto native = [](const std::string& p) {
-        return QDir::toNativeSeparators(QString::fromStdString(p));
-    };
     const QString path = native(r.path);
     const QFileInfo info(path);  // its names only: nothing on disk is looked at here
 
@@ -320,9 +320,6 @@ void SessionQueue::measureRowFiles(int row) {
 }
 
 QVariantMap SessionQueue::measureSessionFiles(const std::string& sessionPath) {
-    const auto native = [](const std::string& p) {
-        return QDir::toNativeSeparators(QString::fromStdString(p));
-    };
     const QLocale english(QLocale::English, QLocale::UnitedStates);
     QVariantMap m;
     long long size = -1;
