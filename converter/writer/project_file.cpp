@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <new>
+#include <utility>
 
 #include "util/console.h"
 #include "model/run.h"
@@ -98,9 +100,28 @@ std::string unwritable_project_name(const std::string& path) {
     }
 }
 
+ProjectFile::~ProjectFile() {
+    if (stream) std::fclose(stream);
+}
+
+void give_project_buffer(ProjectFile& file) {
+    constexpr size_t kBufferBytes = size_t{256} << 10;
+    if (!file.stream || file.buffer) return;
+    std::unique_ptr<char[]> buffer(new (std::nothrow) char[kBufferBytes]);
+    if (!buffer) return;
+    if (std::setvbuf(file.stream, buffer.get(), _IOFBF, kBufferBytes) == 0)
+        file.buffer = std::move(buffer);
+}
+
 bool open_project_file(const std::string& output_option, const std::string& session_path,
                        bool overwrite, bool check, ProjectFile& out) {
-    out = ProjectFile{};
+    if (out.stream) std::fclose(out.stream);
+    out.stream = nullptr;
+    out.path.clear();
+    out.null_device = false;
+    out.temp_path.clear();
+    out.reserved = false;
+    out.buffer.reset();
     const std::string path =
         output_option.empty() ? default_project_path(session_path) : output_option;
 

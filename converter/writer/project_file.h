@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 struct RunStats;
@@ -34,11 +35,19 @@ std::string path_a_conversion_would_take(const std::string& path, bool overwrite
 
 // The open project file.
 struct ProjectFile {
+    ProjectFile() = default;
+    ProjectFile(const ProjectFile&) = delete;
+    ProjectFile& operator=(const ProjectFile&) = delete;
+    // A stream still open (a run stopped between the open and close_project_file) is closed
+    // here, before the buffer it may write from goes.
+    ~ProjectFile();
+
     std::FILE* stream = nullptr;
     std::string path;           // the path in use (the null device under --check)
     bool null_device = false;
     std::string temp_path;      // where the text goes until it is complete
     bool reserved = false;      // `path` was created new (empty) to take the name
+    std::unique_ptr<char[]> buffer;  // the stream's own buffer, from give_project_buffer
 };
 
 // Why a project name cannot be written at all, or empty when it can: a name with a session's
@@ -52,6 +61,12 @@ std::string unwritable_project_name(const std::string& path);
 // "\nCould not write %s" and the cause when nothing could be opened.
 bool open_project_file(const std::string& output_option, const std::string& session_path,
                        bool overwrite, bool check, ProjectFile& out);
+
+// Gives the stream just opened a buffer of a quarter megabyte: the file then takes writes of
+// that size, not of the system's default block (4 KiB), however small the texts written to it.
+// Must come before anything is written to the stream. Without room for it the stream keeps the
+// buffer it has.
+void give_project_buffer(ProjectFile& file);
 
 // Flushes and closes the file and moves the complete text onto the project's name. When
 // anything could not be written (a full disk, the file-size limit, a failed close, a freeze

@@ -30,8 +30,12 @@ bool write_project(Run& run, const PTFFormat& ptf, SessionMemo* memo, const Conv
                            options.check_only, file))
         return false;
     // The project of a large session (tens of megabytes) goes into the file on a thread of its
-    // own while the next tracks are written; a small one is written as it is made.
-    if (ptf.length() >= kBytesWorthAThread) file.stream = write_in_background(file.stream);
+    // own while the next tracks are written; a small one is written as it is made, through a
+    // buffer that takes a few hundred texts between writes.
+    if (ptf.length() >= kBytesWorthAThread)
+        file.stream = write_in_background(file.stream);
+    else
+        give_project_buffer(file);
     run.stats.output_path_in_use = file.path;
     run.stats.output_name_new = file.reserved;
 
