@@ -21,6 +21,10 @@ constexpr size_t kListBytesWithOwnPages = 4 * 1024 * 1024;
 // where the allocator has no such setting.
 void settle_allocator();
 
+// The processors this process may run on now, at least 1: its affinity where the system keeps
+// one (`taskset`, a container's or a job's set of processors), else the processors online.
+int usable_processors();
+
 // Asks for large (2 MiB) pages for the whole 2 MiB pages that lie inside [p, p + bytes), so
 // that filling a large list takes one page fault per 2 MiB instead of one per 4 KiB. A large
 // page is made resident whole on its first touch: only for room that is written whole before

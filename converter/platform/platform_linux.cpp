@@ -13,6 +13,7 @@
 #include <mutex>
 #include <new>
 #include <string>
+#include <sched.h>
 #include <strings.h>
 #include <vector>
 #include <sys/file.h>
@@ -64,6 +65,15 @@ void settle_allocator() {
     mallopt(M_ARENA_MAX, 1);
     mallopt(M_MMAP_THRESHOLD, static_cast<int>(kListBytesWithOwnPages));
 #endif
+}
+
+int usable_processors() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    // A machine of more processors than the set holds answers EINVAL: it has several.
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+    const long online = sysconf(_SC_NPROCESSORS_ONLN);
+    return online > 1 ? static_cast<int>(std::min(online, 1L << 20)) : 1;
 }
 
 void ready_large_pages_for_lists(size_t small, size_t all, size_t largest) {

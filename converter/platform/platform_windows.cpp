@@ -248,6 +248,18 @@ void advise_large_pages(void*, size_t) {}
 
 bool give_back_room(void*, size_t) { return false; }
 
+int usable_processors() {
+    DWORD_PTR process = 0, system = 0;
+    if (GetProcessAffinityMask(GetCurrentProcess(), &process, &system) && process != 0) {
+        int count = 0;
+        for (; process != 0; process &= process - 1) ++count;
+        return count;
+    }
+    SYSTEM_INFO info;
+    GetSystemInfo(&info);
+    return info.dwNumberOfProcessors > 1 ? static_cast<int>(info.dwNumberOfProcessors) : 1;
+}
+
 void ready_large_pages_for_lists(size_t, size_t, size_t) {}
 
 void end_large_pages_for_lists() {}

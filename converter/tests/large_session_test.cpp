@@ -10,6 +10,8 @@
 #include <ctime>
 #include <string>
 
+#include <sched.h>
+
 #include "model/api_result.h"
 #include "model/options.h"
 #include "util/progress.h"
@@ -19,6 +21,7 @@
 #include "support/project_checker.h"
 #include "support/session_builder.h"
 #include "support/test_paths.h"
+#include "util/ahead.h"
 
 namespace {
 
@@ -179,6 +182,47 @@ TEST(LargeSession, ALongTracksPlaylistIsRead) {
          at = project.find("\n      COLOR ", at + 1))
         ++coloured;
     EXPECT_EQ(coloured, 20500u);
+}
+
+// A session large enough for its readings and writes to go on threads of their own converts,
+// on one processor (`taskset -c 0`), where they are all done on the one thread, to the very
+// project and report it converts to on all of them.
+TEST(LargeSession, OnOneProcessorTheSessionConvertsAsOnAll) {
+    cpu_set_t all;
+    CPU_ZERO(&all);
+    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+    if (CPU_COUNT(&all) < 2) GTEST_SKIP() << "this machine lets the tests run on one processor only";
+    testsupport::TempDir dir;
+    testsupport::LargeSessionShape shape;
+    shape.tracks = 600;
+    shape.clips_per_track = 20;
+    size_t plain = 0;
+    ASSERT_TRUE(testsupport::write_large_session(dir.file("Large.ptx"), shape, &plain));
+    ASSERT_GE(plain, kBytesWorthAThread) << "the session is too small for threads of its own";
+
+    const std::vector<std::string> args = {dir.file("Large.ptx"), "-o", dir.file("Large.rpp"), "--report"};
+    const auto convert = [&](const cpu_set_t& processors, std::string& project, std::string& report) {
+        // The converter takes the processors of the thread that starts it.
+        ASSERT_EQ(sched_setaffinity(0, sizeof processors, &processors), 0);
+        const testsupport::RunResult run = testsupport::run_program(SESQUIN_EXE, args);
+        ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
+        ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
+        project = read_text(dir.file("Large.rpp"));
+        report = read_text(dir.file("Large-vantrel-report.txt"));
+        std::remove(dir.file("Large.rpp").c_str());
+        std::remove(dir.file("Large-vantrel-report.txt").c_str());
+    };
+    int first = 0;
+    while (!CPU_ISSET(first, &all)) ++first;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    std::string project_all, report_all, project_one, report_one;
+    convert(all, project_all, report_all);
+    convert(one, project_one, report_one);
+    ASSERT_EQ(item_count(project_all), static_cast<size_t>(shape.tracks) * shape.clips_per_track);
+    EXPECT_TRUE(project_one == project_all) << "the projects differ";
+    EXPECT_TRUE(report_one == report_all) << "the reports differ";
 }
 
 }  // namespace

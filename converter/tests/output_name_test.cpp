@@ -21,6 +21,7 @@
 #include "support/console_capture.h"
 #include "support/session_builder.h"
 #include "support/test_paths.h"
+#include "support/write_calls.h"
 #include "writer/project_file.h"
 #include "util/safe_replace.h"
 
@@ -419,5 +420,37 @@ TEST(OutputName, ANameTakenBeforeTheRenameLeavesNoTemporary) {
         EXPECT_EQ(left, (std::vector<std::string>{"Song.rpp", "Song.rpp/theirs.txt"}));
         EXPECT_EQ(read_text(path + "/theirs.txt"), "theirs\n");
         run = ::Run{};
+    }
+}
+
+// A small session's project is written as it is made, a few hundred bytes at a time: it goes
+// into its file in writes of a quarter megabyte, not of the system's 4 KiB block, and holds
+// every byte in order. Under --check the null device takes it the same way.
+TEST(ProjectFile, ASmallProjectGoesIntoItsFileInLargeWrites) {
+    using testsupport::write_calls_so_far;
+    if (write_calls_so_far() < 0) GTEST_SKIP() << "the system counts no write calls";
+    for (const bool check : {false, true}) {
+        SCOPED_TRACE(check ? "--check" : "a project");
+        TempDir dir;
+        const std::string path = dir.file("Song.rpp");
+        ProjectFile file;
+        {
+            testsupport::ConsoleCapture quiet;
+            ASSERT_TRUE(open_project_file(path, dir.file("Song.ptx"), false, check, file));
+        }
+        give_project_buffer(file);
+        std::string expected;
+        const long long before = write_calls_so_far();
+        for (int track = 0; expected.size() < (size_t{3} << 20) / 2; ++track) {
+            const std::string line = "    NAME \"Track " + std::to_string(track) + "\"\n";
+            ASSERT_GE(std::fputs(line.c_str(), file.stream), 0);
+            expected += line;
+        }
+        ::Run run;
+        ASSERT_TRUE(close_project_file(run.stats, file));
+        const long long writes = write_calls_so_far() - before;
+        EXPECT_LE(writes, static_cast<long long>(expected.size() / (256u << 10)) + 2)
+            << expected.size() << " bytes";
+        if (!check) EXPECT_TRUE(read_text(path) == expected) << "the bytes differ";
     }
 }

@@ -9,16 +9,19 @@
 #include <string>
 #include <vector>
 
+#include <sched.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <iterator>
+#include <thread>
 
 #include "model/options.h"
 #include "platform/platform.h"
 #include "support/test_paths.h"
+#include "support/write_calls.h"
 
 TEST(Platform, NullDeviceTakesWrites) {
     FILE* f = std::fopen(null_device_path(), "wb");
@@ -396,25 +399,11 @@ TEST(Platform, ATextHandedOverComesBackWithItsRoom) {
     }
 }
 
-namespace {
-
-// The write calls this process has made so far, all its threads together (the system's own
-// count); -1 where the system does not keep it.
-long long write_calls_so_far() {
-    std::ifstream in("/proc/self/io");
-    std::string key;
-    long long value = 0;
-    while (in >> key >> value)
-        if (key == "syscw:") return value;
-    return -1;
-}
-
-}  // namespace
-
 // Track after track of a few small lines and a handed-over text, small or large: the file
 // takes them in writes of a quarter megabyte or more, not a write for each text, and holds
 // every byte in order.
 TEST(Platform, ABackgroundStreamWritesSmallHandOversInLargeWrites) {
+    using testsupport::write_calls_so_far;
     if (write_calls_so_far() < 0) GTEST_SKIP() << "the system counts no write calls";
     testsupport::TempDir dir;
     struct Case {
@@ -506,4 +495,26 @@ TEST(Platform, ABackgroundStreamReportsTheFilesFailure) {
         EXPECT_EQ(error, c.error);
         EXPECT_TRUE(refused) << "later writes are refused once the file took no more";
     }
+}
+
+// The processors are the ones the process may run on now, as `taskset` leaves them: one when
+// it is held to one, all of its set again when let go. A thread started meanwhile takes the
+// same set.
+TEST(Platform, UsableProcessorsAreTheOnesTheProcessMayRunOn) {
+    cpu_set_t all;
+    CPU_ZERO(&all);
+    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+    int first = 0;
+    while (!CPU_ISSET(first, &all)) ++first;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    const int held = usable_processors();
+    int held_in_thread = 0;
+    std::thread([&] { held_in_thread = usable_processors(); }).join();
+    ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
+    EXPECT_EQ(held, 1);
+    EXPECT_EQ(held_in_thread, 1);
+    EXPECT_EQ(usable_processors(), CPU_COUNT(&all));
 }

@@ -30,9 +30,9 @@ bool write_project(Run& run, const PTFFormat& ptf, SessionMemo* memo, const Conv
                            options.check_only, file))
         return false;
     // The project of a large session (tens of megabytes) goes into the file on a thread of its
-    // own while the next tracks are written; a small one is written as it is made, through a
-    // buffer that takes a few hundred texts between writes.
-    if (ptf.length() >= kBytesWorthAThread)
+    // own while the next tracks are written; a small one, or any on one processor, is written
+    // as it is made, through a buffer that takes a few hundred texts between writes.
+    if (worth_a_thread(ptf.length()))
         file.stream = write_in_background(file.stream);
     else
         give_project_buffer(file);
