@@ -2,8 +2,10 @@
 #include "util/contact.h"
 
 #include <cstdio>
+#include <charconv>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <map>
 #include <set>
 
@@ -239,25 +241,31 @@ void append_counts_and_switches(const Run& run, const ReportFacts& facts) {
                       stats.master_fader_name.c_str());
 }
 
-// `text` (as far as a C text goes) in a field of `width` bytes, after it (`left`) or before it
-// padded with spaces, as printf's %-Ns and %Ns put it.
-void append_field(std::string& out, const char* text, size_t width, bool left) {
-    const size_t size = std::strlen(text);
-    if (!left && size < width) out.append(width - size, ' ');
-    out.append(text, size);
-    if (left && size < width) out.append(width - size, ' ');
+// `text` in a field of `width` bytes, after it (`left`) or before it padded with spaces, as
+// printf's %-Ns and %Ns put it.
+void append_field(std::string& out, std::string_view text, size_t width, bool left) {
+    if (!left && text.size() < width) out.append(width - text.size(), ' ');
+    out.append(text);
+    if (left && text.size() < width) out.append(width - text.size(), ' ');
 }
 
 void append_number_field(std::string& out, int value, size_t width, bool left) {
-    append_field(out, std::to_string(value).c_str(), width, left);
+    char digits[16];
+    const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    append_field(out, std::string_view(digits, static_cast<size_t>(end - digits)), width, left);
+}
+
+// The first `n` bytes of `text`, as far as a C text goes (to its first NUL).
+std::string_view c_text_cut(const std::string& text, size_t n) {
+    const std::string_view head = std::string_view(text).substr(0, n);
+    return head.substr(0, head.find('\0'));
 }
 
 void append_track_list(const RunStats& stats, const ReportFacts& facts) {
     report_append("\nTRACK LIST (Pro Tools edit-window order)\n");
     report_append("  %-3s %-34s %5s %5s %3s\n", "#", "name", "clips", "notes", "fx");
-    // The rows are laid out here and handed over a few dozen at a time: one printf for each of
-    // thousands of tracks was most of what the report cost. A text of a few kilobytes is
-    // formatted in place; a longer one is measured by printf in small steps first.
+    // The rows are laid out here and handed over a few dozen at a time, as they are: one printf
+    // for each of thousands of tracks was most of what the report cost.
     constexpr size_t kHandOver = 2048;
     std::string rows;
     int number = 1;
@@ -271,7 +279,7 @@ void append_track_list(const RunStats& stats, const ReportFacts& facts) {
         rows += "  ";
         append_number_field(rows, number++, 3, true);
         rows += ' ';
-        append_field(rows, cut(track.name, 34).c_str(), 34, true);
+        append_field(rows, c_text_cut(track.name, 34), 34, true);
         rows += ' ';
         append_number_field(rows, clips, 5, false);
         rows += ' ';
@@ -281,11 +289,11 @@ void append_track_list(const RunStats& stats, const ReportFacts& facts) {
         if (clips == 0 && notes == 0 && fx == 0) rows += "   (empty)";
         rows += '\n';
         if (rows.size() >= kHandOver) {
-            report_append("%s", rows.c_str());
+            report_append_text(rows);
             rows.clear();
         }
     }
-    if (!rows.empty()) report_append("%s", rows.c_str());
+    if (!rows.empty()) report_append_text(rows);
 }
 
 void append_every_plugin(const RunStats& stats) {

@@ -576,8 +576,8 @@ TEST(ReportFile, TracksTheSwitchesLeftOutOrKeptAreNamed) {
     }
 }
 
-// The track list: one row per output track in fixed columns (a name cut at 34 bytes, counts
-// right-aligned, "(empty)" for a track with nothing), the names made readable, and a list of
+// The track list: one row per output track in fixed columns (a name cut at 34 bytes or at a
+// NUL, counts right-aligned, "(empty)" for a track with nothing), the names made readable, and a list of
 // thousands of rows (numbers past the column's width) whole and in order.
 TEST(ReportFile, TrackListRowsInFixedColumns) {
     ::Run run;
@@ -585,7 +585,7 @@ TEST(ReportFile, TrackListRowsInFixedColumns) {
     tracks[0].name = tracks[0].strip_name = "Kick";
     tracks[0].items.resize(1);
     run.stats.track_plugins["Kick"] = {"EQ", "Comp"};
-    tracks[1].name = "Empty";
+    tracks[1].name = std::string("Empty\0 past a NUL", 17);
     tracks[2].name = "A name that runs well past thirty-four bytes";
     tracks[2].items.resize(2);
     tracks[3].name = "Tab\tand\x1b escape";

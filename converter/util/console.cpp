@@ -96,6 +96,12 @@ void report_append(const char* format, ...) {
     std::free(heap);
 }
 
+void report_append_text(const std::string& text) {
+    if (!report_buffer) return;
+    std::string clean;
+    report_buffer->append(readable(text.c_str(), clean));
+}
+
 void pause_exit() {
     say("\n  Press Enter to close.\n");
     std::fflush(stdout);

@@ -39,6 +39,9 @@ void say(const char* format, ...) SESQUIN_PRINTF(1, 2);
 // printf-style into report_buffer, cleaned as say's text is; does nothing, not even
 // formatting, when it is not set.
 void report_append(const char* format, ...) SESQUIN_PRINTF(1, 2);
+// report_append("%s", text.c_str()), without the formatting: `text` as it is (up to a NUL),
+// cleaned as say's text is.
+void report_append_text(const std::string& text);
 
 // "\n  Press Enter to close.\n", then waits for one character on standard input.
 void pause_exit();
