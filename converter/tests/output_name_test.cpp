@@ -388,6 +388,17 @@ TEST(OutputName, AStoppedRunsLeftoversAreTakenOverByTheNextRun) {
     EXPECT_TRUE(std::filesystem::exists(dir.file("Song (1).rpp")));
 }
 
+namespace {
+
+// Opens the project file "Song.rpp" in `dir`, for the session "Song.ptx" beside it, as a run
+// does; what the opening says is kept out of the test's output.
+bool open_song_project(const TempDir& dir, bool overwrite, bool check, ProjectFile& file) {
+    testsupport::ConsoleCapture quiet;
+    return open_project_file(dir.file("Song.rpp"), dir.file("Song.ptx"), overwrite, check, file);
+}
+
+}  // namespace
+
 // Something takes the project's name while the project is written, after its name was chosen
 // and before the complete text is renamed there: a folder is never replaced, the temporary goes,
 // and the failure says what stopped it and what is left under the name.
@@ -397,10 +408,7 @@ TEST(OutputName, ANameTakenBeforeTheRenameLeavesNoTemporary) {
         TempDir dir;
         const std::string path = dir.file("Song.rpp");
         ProjectFile file;
-        {
-            testsupport::ConsoleCapture quiet;
-            ASSERT_TRUE(open_project_file(path, dir.file("Song.ptx"), overwrite, false, file));
-        }
+        ASSERT_TRUE(open_song_project(dir, overwrite, false, file));
         std::fputs("<REAPER_PROJECT 0.1 \"7.0\"\n>\n", file.stream);
         // The name is taken by another program's folder (the empty file a new name is held by
         // is removed first, as a program that takes the name would).
@@ -434,10 +442,7 @@ TEST(ProjectFile, ASmallProjectGoesIntoItsFileInLargeWrites) {
         TempDir dir;
         const std::string path = dir.file("Song.rpp");
         ProjectFile file;
-        {
-            testsupport::ConsoleCapture quiet;
-            ASSERT_TRUE(open_project_file(path, dir.file("Song.ptx"), false, check, file));
-        }
+        ASSERT_TRUE(open_song_project(dir, false, check, file));
         give_project_buffer(file);
         std::string expected;
         const long long before = write_calls_so_far();
