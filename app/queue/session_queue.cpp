@@ -290,6 +290,7 @@ QVariantMap SessionQueue::rowDetails(int row, const QString& reportFolder) const
     m.insert(QStringLiteral("format"), dot < 0 ? QString() : info.fileName().mid(dot + 1).toLower());
     m.insert(QStringLiteral("folder"), QDir::toNativeSeparators(info.absolutePath()));
     m.insert(QStringLiteral("path"), path);
+    m.insert(QStringLiteral("audioFolder"), native(vadodo::audio_dir_of(r.path)));
     m.insert(QStringLiteral("sharedWith"), sharedCount(row) - 1);
     m.insert(QStringLiteral("destFolder"), native(doc_.resolve_dir(i)));
     m.insert(QStringLiteral("destIsDefault"), r.dest_override.empty());
@@ -348,7 +349,6 @@ QVariantMap SessionQueue::measureSessionFiles(const std::string& sessionPath) {
         audio_bytes += fsize;
         ++audio_files;
     }
-    m.insert(QStringLiteral("audioFolder"), native(audio));
     m.insert(QStringLiteral("audioExists"), audio_exists);
     m.insert(QStringLiteral("audioFiles"), audio_files);
     m.insert(QStringLiteral("audioSize"), bytes_text(audio_bytes));

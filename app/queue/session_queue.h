@@ -214,7 +214,7 @@ public:
     // with the row's serial; nothing is told for a row outside the queue.
     void measureRowFiles(int row);
     // The measuring itself, on any thread: "exists", "size", "sizeExact", "modified",
-    // "audioFolder", "audioExists", "audioFiles", "audioSize".
+    // "audioExists", "audioFiles", "audioSize".
     static QVariantMap measureSessionFiles(const std::string& sessionPath);
     // Test hook: the measuring measureRowFiles runs (on its thread).
     using FilesMeasure = std::function<QVariantMap(const std::string& sessionPath)>;

@@ -18,6 +18,8 @@ Popup {
     property var files: ({})
     property int serial: 0
     readonly property bool measured: files.measured === true
+    // What a field of the files shows while their measure is under way.
+    readonly property string measuring: "Measuring\u2026"
 
     function openFor(i) {
         d = backend.rowDetails(i)
@@ -55,7 +57,7 @@ Popup {
     readonly property bool renamed: str(d.name) !== str(d.session)
     readonly property string contentsText: {
         if (!measured)
-            return ""
+            return measuring
         if (files.audioExists !== true)
             return "No Audio Files folder beside this session"
         var n = num(files.audioFiles)
@@ -234,13 +236,15 @@ Popup {
                 Field {
                     objectName: "sizeField"
                     label: "Size"
-                    value: dialog.str(dialog.files.size) !== ""
+                    value: !dialog.measured ? dialog.measuring
+                           : dialog.str(dialog.files.size) !== ""
                            ? dialog.str(dialog.files.size) + "  (" + dialog.str(dialog.files.sizeExact) + ")" : "\u2014"
                 }
                 Field {
                     objectName: "modifiedField"
                     label: "Modified"
-                    value: dialog.str(dialog.files.modified) !== "" ? dialog.str(dialog.files.modified) : "\u2014"
+                    value: !dialog.measured ? dialog.measuring
+                           : dialog.str(dialog.files.modified) !== "" ? dialog.str(dialog.files.modified) : "\u2014"
                 }
                 Field {
                     objectName: "formatField"
@@ -254,7 +258,7 @@ Popup {
                 Field {
                     objectName: "audioFolderField"
                     label: "Folder"
-                    value: dialog.str(dialog.files.audioFolder)
+                    value: dialog.str(dialog.d.audioFolder)
                     path: true
                     dim: dialog.files.audioExists !== true
                 }

@@ -274,4 +274,22 @@ TestCase {
         verify(findChild(field(dlg, "folderField"), "showLink").visible, "Show still finds the nearest folder")
         dlg.close()
     }
+
+    // While the files' measure is under way their fields say so; an answer for another row
+    // leaves them as they are, the row's own fills them.
+    function test_file_fields_wait_for_their_measure() {
+        verify(Rig.queue(backend, testRig, ["Song"]) !== "")
+        var dlg = openOn(0)
+        dlg.files = ({})
+        for (var n of ["sizeField", "modifiedField", "audioContentsField"])
+            compare(value(dlg, n), "Measuring\u2026", n)
+        verify(!field(dlg, "missingWarning").visible)
+        backend.rowFilesMeasured(dlg.serial + 1, { exists: false })
+        compare(value(dlg, "sizeField"), "Measuring\u2026")
+        verify(!field(dlg, "missingWarning").visible)
+        backend.rowFilesMeasured(dlg.serial, { exists: true, size: "1 KB", sizeExact: "1,024 bytes" })
+        compare(value(dlg, "sizeField"), "1 KB  (1,024 bytes)")
+        compare(value(dlg, "audioContentsField"), "No Audio Files folder beside this session")
+        dlg.close()
+    }
 }

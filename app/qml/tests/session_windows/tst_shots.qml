@@ -71,6 +71,15 @@ TestCase {
         var dlg = createTemporaryObject(detailsComp, tc)
         shoot("details", function() { dlg.openFor(0) }, dlg)
     }
+    // While the session's files are measured (a slow share): their fields say so.
+    function test_details_measuring() {
+        pinnedRow()
+        var dlg = createTemporaryObject(detailsComp, tc)
+        dlg.openFor(0)
+        tryCompare(dlg, "measured", true)
+        dlg.files = ({})
+        shoot("details-measuring", function() {}, dlg)
+    }
     function test_duplicate() {
         pinnedRow()
         backend.copyRowSettings(0)
