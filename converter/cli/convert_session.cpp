@@ -107,6 +107,7 @@ int convert_session(const ConvertOptions& options, ApiResult* result, vadodo::Pr
         return 1;
     }
     if (!open_session(run, options.session_path, ptf)) return 1;
+    ready_room_for_small_session(ptf.length());
     // Scans of the bytes alone go on beside the reading phase; the phases take their results.
     ByteScansAhead scans(ptf.bytes(), ptf.length());
 

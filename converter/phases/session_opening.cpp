@@ -145,6 +145,14 @@ void refuse_damaged_session(Run& run, const char* path, const DamageVerdict& dam
 
 }  // namespace
 
+void ready_room_for_small_session(uint64_t length) {
+    // The heap's growth over the run, from the many-track sessions (8,000 tracks of one clip:
+    // 23 MiB from a session of 2.9 MB) to the many-clip ones (some 3.5 times their bytes).
+    constexpr uint64_t kRoomPerSessionByte = 8;
+    if (length > 0 && length < kSmallSessionBytes)
+        ready_large_pages_for_records(static_cast<size_t>(length * kRoomPerSessionByte));
+}
+
 bool open_session(Run& run, const std::string& session_path, PTFFormat& ptf) {
     const char* path = session_path.c_str();
     int rc = ptf.load_at_own_rate(session_path);

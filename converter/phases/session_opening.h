@@ -19,6 +19,15 @@ class SessionMemo;
 // sentence when a progress receiver is set) and the caller ends the run with 1.
 bool open_session(Run& run, const std::string& session_path, PTFFormat& ptf);
 
+// Readies large pages for what the run makes of an opened session of `length` decrypted bytes,
+// from its byte scans and region lists on: a small session (under kSmallSessionBytes) makes
+// some eight times its bytes of records and lists, kept to the end of the run, and takes them
+// on large pages from the start instead of a page fault for every 4 KiB of them. A larger one
+// has its bytes, its block tree and its clip lists on large pages already, and the records of
+// its tracks once they are counted.
+void ready_room_for_small_session(uint64_t length);
+constexpr uint64_t kSmallSessionBytes = uint64_t{4} << 20;
+
 // What the damage scan found.
 struct DamageVerdict {
     // trailing_data: the chain of blocks is whole and other bytes follow its end.
