@@ -75,6 +75,28 @@ public:
         const Entry* found = entry(name);
         return found ? &found->value : nullptr;
     }
+    // The same, looked for first at position `next`, which then holds the position after the
+    // entry found. A caller that asks for the names in the order they were entered (a writer
+    // going through the tracks) finds each there, among the entries just before it in memory,
+    // instead of at a slot its hash picks: in a table of thousands of names each slot asked is
+    // a part of memory no cache holds.
+    const Entry* entry_from(const HashedName& name, size_t& next) const {
+        if (next < entries_.size() && hashes_[next] == static_cast<uint32_t>(name.hash) &&
+            entries_[next].name == name.text)
+            return &entries_[next++];
+        const Entry* found = entry(name);
+        if (found) next = static_cast<size_t>(found - entries_.data()) + 1;
+        return found;
+    }
+    const T* find_from(const HashedName& name, size_t& next) const {
+        const Entry* found = entry_from(name, next);
+        return found ? &found->value : nullptr;
+    }
+    // find_either, each name looked for first at `next` (entry_from).
+    const T* find_either_from(const HashedName& first, const HashedName& second, size_t& next) const {
+        const T* found = find_from(first, next);
+        return found || second.text == first.text ? found : find_from(second, next);
+    }
     // The value under `first`, else under `second`; `second` is not asked when it is the
     // same name.
     const T* find_either(const HashedName& first, const HashedName& second) const {

@@ -190,6 +190,48 @@ TEST(NameTable, ANameHashedOnceEntersAsTheNameEnters) {
     EXPECT_EQ(*mixed.find(HashedName("gtr")), 4);
 }
 
+// A name asked from a position finds what the name finds, wherever the position stands: the
+// names in the order they were entered, backwards, skipping, names not there, names alike but
+// for one byte, a position past the end; after a find the position is the next entry's, after a
+// miss it stays.
+TEST(NameTable, ANameAskedFromAPositionFindsWhatTheNameFinds) {
+    NameTable<int> table;
+    for (int k = 0; k < 200; ++k) table["Audio " + std::to_string(k)] = k;
+    table["Audio 1 "] = 500;
+    struct Case {
+        const char* what;
+        std::vector<std::string> asked;
+        size_t start;
+    };
+    std::vector<Case> cases = {{"in order", {}, 0}, {"backwards", {}, 0}, {"every third", {}, 0},
+                               {"from past the end", {"Audio 0", "Audio 1", "Audio 2"}, 900},
+                               {"alike but for a byte", {"Audio 1", "Audio 1 ", "Audio 10", "Audio 2"}, 1},
+                               {"not there", {"Audio 3", "audio 4", "Audio 4", "", "Audio 200", "Audio 5"}, 3}};
+    for (int k = 0; k < 200; ++k) cases[0].asked.push_back("Audio " + std::to_string(k));
+    for (int k = 199; k >= 0; --k) cases[1].asked.push_back("Audio " + std::to_string(k));
+    for (int k = 0; k < 200; k += 3) cases[2].asked.push_back("Audio " + std::to_string(k));
+    for (const Case& c : cases) {
+        size_t next = c.start;
+        for (const std::string& name : c.asked) {
+            const size_t before = next;
+            const auto* found = table.entry_from(HashedName(name), next);
+            EXPECT_EQ(found, table.entry(name)) << c.what << ": " << name;
+            if (found)
+                EXPECT_EQ(next, size_t(found - table.entries().data()) + 1) << c.what << ": " << name;
+            else
+                EXPECT_EQ(next, before) << c.what << ": " << name;
+        }
+    }
+    size_t next = 0;
+    EXPECT_EQ(table.find_either_from(HashedName("Bus"), HashedName("Audio 7"), next), table.find("Audio 7"));
+    EXPECT_EQ(next, 8u);
+    EXPECT_EQ(table.find_either_from(HashedName("Bus"), HashedName("Bus"), next), nullptr);
+    NameTable<int> empty;
+    next = 0;
+    EXPECT_EQ(empty.entry_from(HashedName("Audio 0"), next), nullptr);
+    EXPECT_EQ(next, 0u);
+}
+
 TEST(NameTable, AnEmptyOrClearedTableFindsNothingAndFillsAgain) {
     NameTable<int> table;
     EXPECT_EQ(table.find(""), nullptr);

@@ -69,15 +69,17 @@ struct TrackKeys {
     HashedName key;
 };
 
-// The strip the strip index gives for the track's strip name, when it has a fader.
+// The strip the strip index gives for the track's strip name, when it has a fader; the index is
+// asked first at `next` (NameTable::entry_from).
 const MixerStripRecord* indexed_strip(const SessionModel* model, const TrackNameTables* names,
-                                      const TrackKeys* keys, const std::string& strip_name) {
+                                      const TrackKeys* keys, const std::string& strip_name,
+                                      size_t& next) {
     if (!model) return nullptr;
     size_t index = 0;
     if (names) {
-        const size_t* found = names->strip_index.find(keys->strip);
+        const auto* found = names->strip_index.entry_from(keys->strip, next);
         if (!found) return nullptr;
-        index = *found;
+        index = found->value;
     } else {
         const size_t* found = model->strip_index.find(strip_name);
         if (!found) return nullptr;
@@ -145,7 +147,7 @@ uint32_t track_colour(Run& run, const MixerTables& mixer, const TrackNameTables*
 
 int track_timebase(RunStats& stats, const SessionModel* model, const TrackNameTables* names,
                    const TrackKeys* keys, const TrackTables& tables, const TrackRecord& track,
-                   const std::string& key) {
+                   const std::string& key, size_t& next) {
     if (track.strip_only) {
         if (tables.sample_based_midi_tracks.count(key)) {
             ++stats.timebase_time;
@@ -155,7 +157,7 @@ int track_timebase(RunStats& stats, const SessionModel* model, const TrackNameTa
         return 1;
     }
     const int* code = !model ? nullptr
-                       : names ? names->strip_timebase.find_either(keys->key, keys->name)
+                       : names ? names->strip_timebase.find_either_from(keys->key, keys->name, next)
                                : model->strip_timebase.find_either(key, track.name);
     if (!code) return -1;
     if (*code == 0) ++stats.timebase_time;
@@ -278,11 +280,11 @@ void set_dual_pan(const MixerStripRecord* first, bool surround, const TrackRouti
 // folder, mono for a mono strip on one channel; none otherwise. Returns its end.
 char* put_pan_mode(char* at, const TrackTables& tables, const TrackNameTables* names,
                    const TrackKeys* keys, const std::string& key, const MixerStripRecord* strip,
-                   bool surround, const TrackRoutingFacts& routing) {
+                   bool surround, const TrackRoutingFacts& routing, size_t& next) {
     if (routing.one_side != 0 || (strip && strip->stereo && !surround) || routing.basic_folder)
         return put(at, "    PANMODE 6\n");
     if (strip && !strip->stereo && !surround) {
-        const int* indexed = names ? names->track_channels.find(keys->key) : nullptr;
+        const int* indexed = names ? names->track_channels.find_from(keys->key, next) : nullptr;
         const int channels = names ? (indexed ? *indexed : 2) : track_channel_count(tables, key);
         if (channels == 1) return put(at, "    PANMODE 3\n");
     }
@@ -334,13 +336,14 @@ void put_track_mixer_rows(Run& run, WriterContext& context, TrackRowsText& rows,
     std::optional<TrackKeys> hashed;
     if (names) hashed.emplace(track);
     const TrackKeys* keys = names ? &*hashed : nullptr;
-    const MixerStripRecord* strip = indexed_strip(model, names, keys, track.strip_name);
+    const MixerStripRecord* strip = indexed_strip(model, names, keys, track.strip_name, context.scratch.next_strip);
     const MixerStripRecord* first = first_matching_strip(context, track, keys);
     const bool surround = routing.surround_source;
 
     const uint32_t colour = track_colour(run, mixer, names, keys, track);
     const int beat =
-        track_timebase(run.stats, model, names, keys, track_tables_of(context.chain), track, key);
+        track_timebase(run.stats, model, names, keys, track_tables_of(context.chain), track, key,
+                       context.scratch.next_timebase);
 
     // Volume, pan and mute.
     TrackLevels l;
@@ -353,9 +356,10 @@ void put_track_mixer_rows(Run& run, WriterContext& context, TrackRowsText& rows,
     // The track's view state, looked up once for the facts and the line taken from it.
     const ViewStateEntry* view_entry = nullptr;
     if (names) {
-        view_entry = names->view_states.entry(keys->name);
+        size_t& next = context.scratch.next_view_state;
+        view_entry = names->view_states.entry_from(keys->name, next);
         if (!view_entry && keys->strip.text != keys->name.text)
-            view_entry = names->view_states.entry(keys->strip);
+            view_entry = names->view_states.entry_from(keys->strip, next);
     } else {
         view_entry = view_state_entry(mixer, track.name, track.strip_name);
     }
@@ -421,7 +425,8 @@ void put_track_mixer_rows(Run& run, WriterContext& context, TrackRowsText& rows,
                          mask_of(mixer.vca_lead_masks, track), mask_of(mixer.vca_follow_masks, track),
                          mask_of(mixer.group_mute_masks, track), mask_of(mixer.group_solo_masks, track),
                          mask_of(mixer.group_automode_masks, track));
-    at = put_pan_mode(at, track_tables_of(context.chain), names, keys, key, strip, surround, routing);
+    at = put_pan_mode(at, track_tables_of(context.chain), names, keys, key, strip, surround, routing,
+                      context.scratch.next_channels);
     at = track.playlists.empty() ? put(at, "    FREEMODE 0\n    TRACKHEIGHT ")
                                  : put(at, "    FREEMODE 2\n    TRACKHEIGHT ");
     at = put_int(at, view_state_height(view));

@@ -27,6 +27,13 @@ struct SessionModel;
 struct WriterScratch {
     AudioItemScratch items;      // the audio items' sources and the buffer of their lines
     EnvelopeScratch envelopes;   // the envelopes' buffer and volume factors
+    // Where the next track's strip, view state, timebase and channel count are looked for
+    // first in the track name tables (NameTable::entry_from): the tracks come mostly in the order the tables were
+    // filled in.
+    size_t next_strip = 0;
+    size_t next_view_state = 0;
+    size_t next_timebase = 0;
+    size_t next_channels = 0;
 };
 
 struct WriterContext {
