@@ -178,8 +178,9 @@ int put_routing_rows(Run& run, TrackRowsText& rows, std::FILE* out, const TrackR
     const TrackNameTables* names = context.track_names;
     const int* width = nullptr;
     if (names) {
-        width = names->track_channels.find(key);
-        if (!width && track.name != key) width = names->track_channels.find(track.name);
+        size_t& next = context.scratch.next_width;
+        width = names->track_channels.find_from(HashedName(key), next);
+        if (!width && track.name != key) width = names->track_channels.find_from(HashedName(track.name), next);
     } else {
         width = channels.find_either(key, track.name);
     }

@@ -33,7 +33,8 @@ struct WriterScratch {
     size_t next_strip = 0;
     size_t next_view_state = 0;
     size_t next_timebase = 0;
-    size_t next_channels = 0;
+    size_t next_channels = 0;  // the PANMODE line's
+    size_t next_width = 0;     // the NCHAN line's
 };
 
 struct WriterContext {
