@@ -11,7 +11,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <future>
 #include <string_view>
+#include <system_error>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -439,7 +441,11 @@ void SessionQueue::saveBeforeQuit() {
 // ---- queue.tsv read back ----
 
 KeptCounts SessionQueue::keptCountsOf(const queue_file::RestoredQueue& read) {
-    const std::vector<vadodo::QueueRow>& rows = read.rows;
+    return keptCountsOf(read.rows, read.verdict, read.counts);
+}
+
+KeptCounts SessionQueue::keptCountsOf(const std::vector<vadodo::QueueRow>& rows, const std::vector<char>& verdict,
+                                      const std::vector<std::string>& texts) {
     const std::size_t n = rows.size();
     const unsigned parts = vadodo::parts_for(n, kRowsPerPart);
     std::vector<std::vector<std::pair<std::string, QString>>> counts(parts);
@@ -449,8 +455,8 @@ KeptCounts SessionQueue::keptCountsOf(const queue_file::RestoredQueue& read) {
         constexpr std::size_t kSharedTexts = 256;
         std::unordered_map<std::string_view, QString> made;
         for (std::size_t i = n * p / parts; i < n * (p + 1) / parts; ++i) {
-            if (!read.verdict[i]) continue;
-            const std::string& text = read.counts[i];
+            if (!verdict[i]) continue;
+            const std::string& text = texts[i];
             auto it = made.find(text);
             if (it == made.end()) {
                 if (made.size() >= kSharedTexts) {
@@ -465,17 +471,23 @@ KeptCounts SessionQueue::keptCountsOf(const queue_file::RestoredQueue& read) {
     return ReportCache::restoredCountsOf(std::move(counts));
 }
 
-// The rows are held by a queue of the naming settings while its collisions are worked out,
-// after the counts: what each makes on the way is let go before the other starts (at once
-// they would hold some 20 MB more at 200,000 rows). The rows go back to `read` after.
+// The rows are held by a queue of the naming settings while its collisions are worked out on
+// a thread of their own; the counts are worked out beside them from the same rows (both only
+// read them), and the rows go back to `read` after.
 SessionQueue::Ahead SessionQueue::workAhead(queue_file::RestoredQueue& read, const vadodo::QueueSettings& naming) {
     Ahead ahead;
     ahead.naming = naming;
-    ahead.counts = keptCountsOf(read);
     vadodo::Queue named;
     named.settings = naming;
     named.rows.swap(read.rows);
-    ahead.collisions = named.collision_index();
+    std::future<vadodo::CollisionIndex> collisions;
+    try {
+        collisions = std::async(std::launch::async, [&named] { return named.collision_index(); });
+    } catch (const std::system_error&) {
+        // No thread to be had: one after the other.
+    }
+    ahead.counts = keptCountsOf(named.rows, read.verdict, read.counts);
+    ahead.collisions = collisions.valid() ? collisions.get() : named.collision_index();
     read.rows.swap(named.rows);
     return ahead;
 }

@@ -275,8 +275,8 @@ public:
     // The counts of the read rows' verdicts, keyed for the report cache, worked out in parts at
     // once. It touches no queue: it may be made on any thread.
     static KeptCounts keptCountsOf(const queue_file::RestoredQueue& read);
-    // The counts and the collisions of the read rows, one after the other (each in parts).
-    // It touches no queue: it may be made on any thread.
+    // The counts and the collisions of the read rows, side by side (each in parts). It touches
+    // no queue: it may be made on any thread.
     static Ahead workAhead(queue_file::RestoredQueue& read, const vadodo::QueueSettings& naming);
 
     // Undo and redo. takeUndoPart: the rows and the queue settings into a snapshot.
@@ -369,6 +369,9 @@ private:
     void checkStampsLater(std::vector<std::vector<StampedRow>> rows, std::function<void(int row)> stale);
     // A restore's rows are handled in parts of at least this many, each on a thread of its own.
     static constexpr std::size_t kRowsPerPart = 16384;
+    // keptCountsOf of rows with their verdicts and counts texts beside them, by row.
+    static KeptCounts keptCountsOf(const std::vector<vadodo::QueueRow>& rows, const std::vector<char>& verdict,
+                                   const std::vector<std::string>& texts);
     void takeWholeRestore(queue_file::RestoredQueue& read, ReportCache& reports, Restored& out,
                           KeptCounts* counted);
     // What is worked out of the whole queue, kept for one revision and row count; each part
