@@ -480,14 +480,37 @@ SessionQueue::Ahead SessionQueue::workAhead(queue_file::RestoredQueue& read, con
     vadodo::Queue named;
     named.settings = naming;
     named.rows.swap(read.rows);
+    const auto copy_rows = [&named, &ahead] {
+        const std::vector<vadodo::QueueRow>& rows = named.rows;
+        const std::size_t n = rows.size();
+        const unsigned parts = vadodo::parts_for(n, kRowsPerPart);
+        ahead.sessions.resize(n);
+        ahead.stamped.assign(parts, {});
+        vadodo::run_in_parts(parts, [&](unsigned p) {
+            const std::size_t from = n * p / parts, to = n * (p + 1) / parts;
+            std::vector<StampedRow>& stamped = ahead.stamped[p];
+            stamped.reserve(to - from);  // room never filled is never touched
+            for (std::size_t i = from; i < to; ++i) {
+                const vadodo::QueueRow& r = rows[i];
+                ahead.sessions[i] = r.path;
+                if (r.session_mtime != 0 && holds_verdict(r)) stamped.push_back({i, r.path, r.session_size, r.session_mtime});
+            }
+        });
+    };
     std::future<vadodo::CollisionIndex> collisions;
+    std::future<void> copies;
     try {
         collisions = std::async(std::launch::async, [&named] { return named.collision_index(); });
+        copies = std::async(std::launch::async, copy_rows);
     } catch (const std::system_error&) {
-        // No thread to be had: one after the other.
+        // No thread to be had: what did not start is made here after the counts.
     }
     ahead.counts = keptCountsOf(named.rows, read.verdict, read.counts);
     ahead.collisions = collisions.valid() ? collisions.get() : named.collision_index();
+    if (copies.valid())
+        copies.get();
+    else
+        copy_rows();
     read.rows.swap(named.rows);
     return ahead;
 }
@@ -574,24 +597,37 @@ SessionQueue::Restored SessionQueue::restore(queue_file::RestoredQueue read, std
     // compare, worked out in parts at once. The rows to check are put together in row order;
     // the stamped rows go to the check part by part, as they are. A whole queue's tallies, the
     // first things the window reads (a walk of every row each), are counted in the same pass.
+    // The sessions and the stamped rows copied ahead of exactly these rows are taken as they are.
     const std::size_t restored = doc_.rows.size() - first;
     const unsigned parts = vadodo::parts_for(restored, kRowsPerPart);
-    out.sessions.resize(restored);
-    std::vector<std::vector<StampedRow>> stamped(parts);
+    const bool copied = whole_file && ahead && ahead->sessions.size() == restored && ahead->stamped.size() == parts;
+    std::vector<std::vector<StampedRow>> stamped;
+    if (copied) {
+        out.sessions = std::move(ahead->sessions);
+        stamped = std::move(ahead->stamped);
+    } else {
+        out.sessions.resize(restored);
+        stamped.resize(parts);
+    }
     std::vector<std::vector<int>> check_parts(parts);
     std::vector<RowTally> tallies(parts);
     const std::uint64_t serial_base = std::uint64_t(nextSerial_);
     vadodo::run_in_parts(parts, [&](unsigned p) {
         const std::size_t from = first + restored * p / parts, to = first + restored * (p + 1) / parts;
-        stamped[p].reserve(to - from);  // room never filled is never touched
+        if (copied) {
+            for (StampedRow& s : stamped[p]) s.serial += serial_base + 1;
+        } else {
+            stamped[p].reserve(to - from);  // room never filled is never touched
+        }
         for (std::size_t i = from; i < to; ++i) {
             vadodo::QueueRow& r = doc_.rows[i];
             if (whole) r.serial = serial_base + i + 1;
-            out.sessions[i - first] = r.path;
-            if (r.session_mtime != 0 && holds_verdict(r))
-                stamped[p].push_back({r.serial, r.path, r.session_size, r.session_mtime});
-            else
+            if (r.session_mtime != 0 && holds_verdict(r)) {
+                if (!copied) stamped[p].push_back({r.serial, r.path, r.session_size, r.session_mtime});
+            } else {
                 check_parts[p].push_back(int(i));
+            }
+            if (!copied) out.sessions[i - first] = r.path;
             tallies[p].add(r);
         }
     });

@@ -256,10 +256,22 @@ public:
     // What a restore that takes the whole file can have worked out of the read rows
     // beforehand, on any thread: the counts of their verdicts, keyed for the report cache, and
     // their collisions under the naming settings given.
+    // Restored verdicts whose session files are compared with their stamps on a worker thread.
+    struct StampedRow {
+        std::uint64_t serial;
+        std::string path;
+        long long size;
+        long long mtime;
+    };
+    // The restored rows' sessions (in row order) and their stamped rows (in the parts a restore
+    // of that many rows is walked in, each stamped row's serial its row's position until the
+    // restore numbers the rows) are copied there too, so the window's thread does not copy them.
     struct Ahead {
         KeptCounts counts;
         vadodo::QueueSettings naming;
         vadodo::CollisionIndex collisions;
+        std::vector<std::string> sessions;
+        std::vector<std::vector<StampedRow>> stamped;
     };
     // The same, for a file whose lines were already made rows (queue_file::restore_queue_file
     // with that build). `ahead`, when given, holds workAhead(read, ...) for a restore that takes
@@ -275,8 +287,8 @@ public:
     // The counts of the read rows' verdicts, keyed for the report cache, worked out in parts at
     // once. It touches no queue: it may be made on any thread.
     static KeptCounts keptCountsOf(const queue_file::RestoredQueue& read);
-    // The counts and the collisions of the read rows, side by side (each in parts). It touches
-    // no queue: it may be made on any thread.
+    // The counts, the collisions and the copies of the read rows, side by side (each in parts).
+    // It touches no queue: it may be made on any thread.
     static Ahead workAhead(queue_file::RestoredQueue& read, const vadodo::QueueSettings& naming);
 
     // Undo and redo. takeUndoPart: the rows and the queue settings into a snapshot.
@@ -357,13 +369,6 @@ private:
     Told batchTold_ = Told::nothing;
     bool batchKeepsTallies_ = true;
     bool reaperDirIsDefault_ = false;
-    // Restored verdicts whose session files are compared with their stamps on a worker thread.
-    struct StampedRow {
-        std::uint64_t serial;
-        std::string path;
-        long long size;
-        long long mtime;
-    };
     // The rows' session files looked at on another thread, in parts as given; `stale` is told
     // each row (still holding its verdict) whose file changed since its stamp.
     void checkStampsLater(std::vector<std::vector<StampedRow>> rows, std::function<void(int row)> stale);
