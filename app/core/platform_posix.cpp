@@ -35,23 +35,6 @@ namespace {
 
 constexpr std::size_t kCopyChunk = 1048576;
 
-// Asks for large (2 MiB) pages over the whole large pages inside [p, p + bytes): room that is
-// written whole at once then takes a fault per large page instead of one per small page. Only
-// a hint; nothing where the system has no such request.
-void advise_large_pages(void* p, std::size_t bytes) {
-#if defined(MADV_HUGEPAGE)
-    constexpr std::uintptr_t kLargePage = std::uintptr_t{2} << 20;
-    const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(p);
-    if (!p || bytes < kLargePage || start > UINTPTR_MAX - bytes) return;
-    const std::uintptr_t first = (start + kLargePage - 1) & ~(kLargePage - 1);
-    const std::uintptr_t last = (start + bytes) & ~(kLargePage - 1);
-    if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-#else
-    (void)p;
-    (void)bytes;
-#endif
-}
-
 bool write_all(int fd, const unsigned char* p, std::size_t n) {
     while (n > 0) {
         ssize_t w = ::write(fd, p, n);
@@ -286,6 +269,18 @@ namespace {
 // shrank or a read failed): the caller then reads it in one pass.
 constexpr std::size_t kReadPartBytes = std::size_t(2) << 20;
 
+// The pages of [p, p + bytes) made resident, a part on each of several threads, for a file
+// that is read in parts.
+void touch_in_parts(char* p, std::size_t bytes) {
+    const unsigned parts = parts_for(bytes, kReadPartBytes);
+    if (parts < 2) return;
+    volatile char* const room = p;
+    run_in_parts(parts, [room, bytes, parts](unsigned part) {
+        const std::size_t from = bytes * part / parts, to = bytes * (part + 1) / parts;
+        for (std::size_t at = from; at < to; at += 4096) room[at] = 0;
+    });
+}
+
 bool read_in_parts(int fd, char* into, std::size_t size) {
     const unsigned parts = parts_for(size, kReadPartBytes);
     if (parts < 2) return false;
@@ -325,11 +320,13 @@ ReadEnd read_regular(const std::string& path, unsigned long long max_bytes, std:
         out.clear();
         return ReadEnd::Failed;
     };
-    // The bytes go straight into the result, whose room (a long queue's file is tens of MB) takes
-    // large pages where the system has them: each small page would be a fault of its own.
+    // The bytes go straight into the result. A long file's room (a long queue's is tens of MB)
+    // is made resident in parts at once before the string fills it: one thread's faults of
+    // every small page of it took some 8 ms at 23 MB, and large pages asked for it stalled the
+    // read 15-35 ms in one start of three or four, while the system made such pages free.
     // The size may still grow while reading.
     out.reserve(expected);
-    advise_large_pages(out.data(), out.capacity());
+    touch_in_parts(out.data(), expected);
     out.resize(expected);
     std::size_t have = read_in_parts(fd, out.data(), expected) ? expected : 0;
     for (;;) {
