@@ -33,11 +33,14 @@ constexpr size_t kWakeBytes = size_t{512} << 10;
 constexpr size_t kMostQueued = size_t{1} << 20;
 // Written blocks kept for their room, at most; the others are freed.
 constexpr size_t kKeptBlocks = 16;
-// Handed-over texts shorter than this are copied into the stream's block.
-constexpr size_t kGatherBelow = size_t{4} << 10;
+// Handed-over texts shorter than this are copied into the stream's block: a track's items (a
+// few hundred bytes to a few hundred kilobytes) then come back with their own room and no
+// block is queued, handed back or freed for each track. Queued as blocks of their own, texts
+// from 4 KiB up cost 1,000 tracks of 10 clips 13 % of the wall, 2,000 tracks of 30 clips 10 %.
+constexpr size_t kGatherBelow = kBlockBytes;
 // Blocks given to one write, at most (as many as Linux takes): a batch of the wake size holds
-// at most some 260 blocks (texts of kGatherBelow and the bytes gathered between them), and
-// goes into the file in one write.
+// a few blocks (texts of a block or more, and the blocks gathered between them), and goes into
+// the file in one write.
 constexpr int kPartsPerWrite = 1024;
 
 class BackgroundWrites {
@@ -96,9 +99,9 @@ public:
     }
 
     // A whole text, after what the stream gathered so far, and an empty string with room given
-    // back. A text of a few kilobytes or more is queued as it is, without a copy; a smaller one
-    // (a track of one item hands over a few hundred bytes) costs less to copy than to queue,
-    // and is gathered with the stream's bytes and comes back itself, emptied.
+    // back. A text of a block or more is queued as it is, without a copy; a shorter one costs
+    // less to copy than to queue, and is gathered with the stream's bytes and comes back
+    // itself, emptied.
     std::string take_text(std::string text) {
         if (text.size() < kGatherBelow) {
             gather(text.data(), text.size());
