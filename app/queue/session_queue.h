@@ -253,9 +253,6 @@ public:
     };
     Restored restore(const std::string& text, std::int32_t build, ReportCache& reports,
                      std::multiset<std::string>& gone, std::function<void(int row)> stale);
-    // What a restore that takes the whole file can have worked out of the read rows
-    // beforehand, on any thread: the counts of their verdicts, keyed for the report cache, and
-    // their collisions under the naming settings given.
     // Restored verdicts whose session files are compared with their stamps on a worker thread.
     struct StampedRow {
         std::uint64_t serial;
@@ -263,9 +260,12 @@ public:
         long long size;
         long long mtime;
     };
-    // The restored rows' sessions (in row order) and their stamped rows (in the parts a restore
-    // of that many rows is walked in, each stamped row's serial its row's position until the
-    // restore numbers the rows) are copied there too, so the window's thread does not copy them.
+    // What a restore that takes the whole file can have worked out of the read rows
+    // beforehand, on any thread: the counts of their verdicts, keyed for the report cache,
+    // their collisions under the naming settings given, and copies of their sessions (in row
+    // order) and of their stamped rows (in the parts a restore of that many rows is walked in,
+    // each stamped row's serial its row's position until the restore numbers the rows), which
+    // the window's thread then need not make.
     struct Ahead {
         KeptCounts counts;
         vadodo::QueueSettings naming;
