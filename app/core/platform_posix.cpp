@@ -322,8 +322,9 @@ ReadEnd read_regular(const std::string& path, unsigned long long max_bytes, std:
     };
     // The bytes go straight into the result. A long file's room (a long queue's is tens of MB)
     // is made resident in parts at once before the string fills it: one thread's faults of
-    // every small page of it took some 8 ms at 23 MB, and large pages asked for it stalled the
-    // read 15-35 ms in one start of three or four, while the system made such pages free.
+    // every small page of it took some 8 ms at 23 MB, and large pages asked for it took the
+    // read to 15-35 ms in one start of three or four (the system is at times slow to hand
+    // them out).
     // The size may still grow while reading.
     out.reserve(expected);
     touch_in_parts(out.data(), expected);
