@@ -36,4 +36,16 @@ void run_in_parts(unsigned parts, const Work& work) {
     for (std::thread& t : helpers) t.join();
 }
 
+// The pages of [p, p + bytes) made resident, a part on each of `parts` threads at once (one
+// write a page), so the first touch of a large room is not all one thread's. The room must be
+// the caller's to write.
+inline void touch_pages_in_parts(void* p, std::size_t bytes, unsigned parts) {
+    volatile unsigned char* const room = static_cast<unsigned char*>(p);
+    run_in_parts(parts, [room, bytes, parts](unsigned part) {
+        const std::size_t from = bytes * part / parts, to = bytes * (part + 1) / parts;
+        for (std::size_t at = from; at < to; at += 4096) room[at] = 0;
+        if (to > from) room[to - 1] = 0;
+    });
+}
+
 }  // namespace vadodo

@@ -269,18 +269,6 @@ namespace {
 // shrank or a read failed): the caller then reads it in one pass.
 constexpr std::size_t kReadPartBytes = std::size_t(2) << 20;
 
-// The pages of [p, p + bytes) made resident, a part on each of several threads, for a file
-// that is read in parts.
-void touch_in_parts(char* p, std::size_t bytes) {
-    const unsigned parts = parts_for(bytes, kReadPartBytes);
-    if (parts < 2) return;
-    volatile char* const room = p;
-    run_in_parts(parts, [room, bytes, parts](unsigned part) {
-        const std::size_t from = bytes * part / parts, to = bytes * (part + 1) / parts;
-        for (std::size_t at = from; at < to; at += 4096) room[at] = 0;
-    });
-}
-
 bool read_in_parts(int fd, char* into, std::size_t size) {
     const unsigned parts = parts_for(size, kReadPartBytes);
     if (parts < 2) return false;
@@ -327,7 +315,8 @@ ReadEnd read_regular(const std::string& path, unsigned long long max_bytes, std:
     // them out).
     // The size may still grow while reading.
     out.reserve(expected);
-    touch_in_parts(out.data(), expected);
+    if (const unsigned parts = parts_for(expected, kReadPartBytes); parts > 1)
+        touch_pages_in_parts(out.data(), expected, parts);
     out.resize(expected);
     std::size_t have = read_in_parts(fd, out.data(), expected) ? expected : 0;
     for (;;) {

@@ -335,13 +335,7 @@ template <class T>
 void make_room_in_parts(std::vector<T>& list, std::size_t n, unsigned parts) {
     list.reserve(n);
     if (parts < 2) return;
-    volatile unsigned char* const room = reinterpret_cast<unsigned char*>(list.data());
-    const std::size_t bytes = n * sizeof(T);
-    vadodo::run_in_parts(parts, [room, bytes, parts](unsigned p) {
-        const std::size_t from = bytes * p / parts, to = bytes * (p + 1) / parts;
-        for (std::size_t at = from; at < to; at += 4096) room[at] = 0;
-        if (to > from) room[to - 1] = 0;
-    });
+    vadodo::touch_pages_in_parts(list.data(), n * sizeof(T), parts);
 }
 
 }  // namespace
