@@ -6,8 +6,16 @@ import QtQuick
 // file in `url` (through Qt.resolvedUrl by the declaring file) with its first properties in
 // `props`, so its types too are compiled when it is first made. The part is sized as this item
 // is, and this item's own size is the part's.
+//
+// While `ahead` holds and the part is not wanted yet, it is made beforehand, hidden: from the
+// next frame the window draws (one is asked for), its types compiled on the engine's loader
+// thread and its objects made a piece at a time between frames, so the moment it is wanted
+// does not make it all at once. Wanted before that making has finished, it is made at once
+// anew.
 Loader {
+    id: maker
     property bool wanted: false
+    property bool ahead: false
     property url url
     property var props: ({})
 
@@ -16,11 +24,34 @@ Loader {
     asynchronous: false
 
     function make() {
-        if (wanted && !active) {
+        if (!wanted || (active && !asynchronous))
+            return
+        if (active && status === Loader.Ready) {
+            asynchronous = false
+            return
+        }
+        // Not made, or made ahead and not finished: a Loader that stops loading a file part
+        // way through drops the part's first properties, so it starts again at once.
+        active = false
+        asynchronous = false
+        active = true
+        setSource(url, props)
+    }
+    function makeAhead() {
+        if (ahead && !wanted && !active) {
+            asynchronous = true
             active = true
             setSource(url, props)
         }
     }
     onWantedChanged: make()
     Component.onCompleted: make()
+
+    // The window whose next frame starts the making ahead, while it is to be made ahead.
+    readonly property var aheadWindow: ahead && !active && !wanted ? Window.window : null
+    onAheadWindowChanged: if (aheadWindow) aheadWindow.update()
+    Connections {
+        target: maker.aheadWindow
+        function onFrameSwapped() { maker.makeAhead() }
+    }
 }

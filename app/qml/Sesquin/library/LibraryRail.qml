@@ -230,12 +230,14 @@ Rectangle {
             wrapMode: Text.WordWrap
         }
         // The filter row and the hint lines stand once a scan has completed (hidden, they take
-        // no room and no spacing); they are made the first time they stand.
+        // no room and no spacing). They are made while the first scan walks the disk, so its
+        // end only lists the sessions; else the first time they stand.
         MadeWhenWanted {
             id: filterBarMaker
             objectName: "filterBarMaker"
             Layout.fillWidth: true
             wanted: backend.scanned || backend.libraryCount > 0
+            ahead: backend.scanning
             url: Qt.resolvedUrl("LibraryFilterBar.qml")
             props: ({ objectName: "filterBar" })
         }
@@ -243,6 +245,7 @@ Rectangle {
             objectName: "hintMaker"
             Layout.fillWidth: true
             wanted: filterBarMaker.wanted
+            ahead: filterBarMaker.ahead
             url: Qt.resolvedUrl("LibraryHint.qml")
             props: ({ objectName: "hint" })
         }
@@ -252,12 +255,13 @@ Rectangle {
             Layout.fillHeight: true
             rail: rail
         }
-        // The counts of hidden sessions and backups, made the first time they stand.
+        // The counts of hidden sessions and backups, made as the filter row is.
         MadeWhenWanted {
             objectName: "footerMaker"
             Layout.fillWidth: true
             wanted: backend.scanned || backend.libraryCount > 0 || backend.hiddenCount > 0
                     || backend.backupCount > 0
+            ahead: filterBarMaker.ahead
             url: Qt.resolvedUrl("LibraryFooter.qml")
             props: ({ objectName: "footer" })
         }
