@@ -237,6 +237,7 @@ Item {
         id: libBar
         objectName: "libBar"
         orientation: Qt.Vertical
+        size: 1
         anchors.top: list.top
         anchors.bottom: list.bottom
         anchors.right: list.right
@@ -251,7 +252,8 @@ Item {
         onSizeChanged: list.syncSoon()
         onExactHChanged: list.syncSoon()
     }
-    // The bar's size holds still while a scan runs and follows again when it ends.
+    // The bar's size holds still while a scan runs and follows again when it ends. Until the
+    // first scan has ended it is whole: a rail made while that scan walks has nothing to scroll.
     Binding {
         target: libBar
         property: "size"

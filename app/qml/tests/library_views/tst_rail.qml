@@ -67,6 +67,22 @@ TestCase {
         compare(rail.emptyHint(), "")
     }
 
+    // A start with a library makes the rail while the first scan walks the disk: the list has
+    // no rows yet, and its bar shows no thumb.
+    function test_no_thumb_while_the_first_scan_walks() {
+        var root = Fixture.make(testRig, Fixture.layout, true)
+        verify(root !== "")
+        Fixture.scan(backend, root)
+        verify(backend.scanning)
+        var rail = createTemporaryObject(railComp, tc)
+        var bar = findChild(rail, "libBar")
+        compare(rail.list.count, 0)
+        compare(bar.size, 1, "nothing to scroll")
+        compare(bar.contentItem.opacity, 0)
+        tryVerify(function() { return Fixture.done(backend, testRig) }, 10000)
+        verify(rail.list.count > 0)
+    }
+
     function test_rail_folder_leaf() {
         var rail = makeRail()
         compare(rail.folderLeaf("a/b/"), "b")
