@@ -9,7 +9,8 @@
 #   pulse       CPU of the window in 10 s while a pulsing dot shows: one queued row that needs
 #               a look (the warnings line's dot), a filtered queue (the bar's reason dot)
 #   idle        frames drawn and CPU used in 5 s of a settled window (empty, 5,000 rows)
-#   drawer      longest stall when the settings drawer opens, the first time and a later time
+#   drawer      longest stall when the settings drawer opens, the first time and a later time,
+#               and the first time after the pointer rested on its button for half a second
 #   scroll      longest stall while 60 wheel notches scroll the 5,000 and 50,000 row queues
 #   checks      stalls over 50 ms in 30 s while 5,000 pending rows are checked, and the CPU of
 #               the window's own threads then (the checks' converters are processes of their own)
@@ -565,37 +566,50 @@ capture_run_args() {  # <build> <records> <set>
 }
 
 # The settings drawer opened with its header's button: the longest stall from the click on,
-# at its first opening (its body of settings is made then) and at a later one. The body's grid
-# in the window's geometry dump is the check that the drawer opened.
+# at its first opening (its body of settings is made then) and at a later one, the pointer
+# clicking as it arrives; and at a first opening after the pointer has rested on the button for
+# half a second, as a hand does on its way to a click (the body is made ahead meanwhile). The
+# body's grid in the window's geometry dump is the check that the drawer opened.
 measure_drawer() {  # <build>
-  local log="$scratch/log.$$" home wid btn from k
-  home=$(fresh empty)
-  start_app "$1" "$home" "$log" PTX_GEOMETRY="$home/geometry.txt"
-  wait_line "$log" "^PERF first frame" 120 || true
-  sleep 4
-  wid=$(window_of "$app_pid")
-  btn=$(awk '$1 == "item" && $2 == "settingsButton" { print $3, $4, $5, $6; exit }' "$home/geometry.txt" 2>/dev/null)
-  if [ -z "$wid" ] || [ -z "$btn" ]; then
-    missed "no settings button found in the window's geometry"
-    record "drawer first opening gap ms" "$1" "-"; record "drawer later opening gap ms" "$1" "-"
-    stop_app; return
-  fi
-  read -r bx by bw bh <<<"$btn"
-  for k in first later; do
-    from=$(app_ms "$log")
-    xdotool mousemove --window "$wid" $(( ${bx%.*} + ${bw%.*} / 2 )) $(( ${by%.*} + ${bh%.*} / 2 )) click 1
-    sleep 3
-    if awk '$1 == "item" && $2 == "grid" { found = 1 } END { exit !found }' "$home/geometry.txt" 2>/dev/null; then
-      record "drawer $k opening gap ms" "$1" "$(gaps_after "$log" "${from:-0}" 50 | cut -d' ' -f1)"
-    else
-      missed "drawer $k opening: the drawer did not open"
-      record "drawer $k opening gap ms" "$1" "-"
+  local log="$scratch/log.$$" home wid btn from k rest
+  for rest in 0 0.5; do
+    home=$(fresh empty)
+    start_app "$1" "$home" "$log" PTX_GEOMETRY="$home/geometry.txt"
+    wait_line "$log" "^PERF first frame" 120 || true
+    sleep 4
+    wid=$(window_of "$app_pid")
+    btn=$(awk '$1 == "item" && $2 == "settingsButton" { print $3, $4, $5, $6; exit }' "$home/geometry.txt" 2>/dev/null)
+    if [ -z "$wid" ] || [ -z "$btn" ]; then
+      missed "no settings button found in the window's geometry"
+      if [ "$rest" = 0 ]; then
+        record "drawer first opening gap ms" "$1" "-"; record "drawer later opening gap ms" "$1" "-"
+      else
+        record "drawer first opening after a rest gap ms" "$1" "-"
+      fi
+      stop_app; continue
     fi
-    # Closed again with the same button before the later opening.
-    xdotool mousemove --window "$wid" $(( ${bx%.*} + ${bw%.*} / 2 )) $(( ${by%.*} + ${bh%.*} / 2 )) click 1
-    sleep 2
+    read -r bx by bw bh <<<"$btn"
+    for k in first later; do
+      [ "$rest" != 0 ] && [ "$k" = later ] && break
+      xdotool mousemove --window "$wid" $(( ${bx%.*} + ${bw%.*} / 2 )) $(( ${by%.*} + ${bh%.*} / 2 ))
+      sleep "$rest"
+      from=$(app_ms "$log")
+      xdotool click 1
+      sleep 3
+      local what="drawer $k opening gap ms"
+      [ "$rest" != 0 ] && what="drawer first opening after a rest gap ms"
+      if awk '$1 == "item" && $2 == "grid" { found = 1 } END { exit !found }' "$home/geometry.txt" 2>/dev/null; then
+        record "$what" "$1" "$(gaps_after "$log" "${from:-0}" 50 | cut -d' ' -f1)"
+      else
+        missed "${what% gap ms}: the drawer did not open"
+        record "$what" "$1" "-"
+      fi
+      # Closed again with the same button before the later opening.
+      xdotool click 1
+      sleep 2
+    done
+    stop_app
   done
-  stop_app
 }
 
 measure_run() {  # <build> <records> <figure> <set: run, or runL for the large sessions>

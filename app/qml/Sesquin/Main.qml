@@ -491,18 +491,18 @@ ApplicationWindow {
                     }
                     // The Conversions tab is made the first time it is shown and kept from then
                     // on; it fades in and out here, as the Queue tab does. It is given by its
-                    // file, so its types too are compiled when it is first shown.
-                    Loader {
+                    // file, so its types too are compiled when it is first shown. The pointer
+                    // over its tab has it made ahead, hidden, so the click only shows it.
+                    MadeWhenWanted {
                         id: conversionsTabBody
+                        objectName: "conversionsTabBody"
                         anchors.fill: parent
                         opacity: win.mainView === 1 ? 1 : 0
                         visible: opacity > 0
                         Behavior on opacity { NumberAnimation { duration: Theme.normal } }
-                        active: false
-                        readonly property bool wanted: win.mainView === 1
-                        onWantedChanged: if (wanted) active = true
-                        Component.onCompleted: if (wanted) active = true
-                        source: "conversions/ConversionsPane.qml"
+                        wanted: win.mainView === 1
+                        ahead: conversionsTab.hot
+                        url: Qt.resolvedUrl("conversions/ConversionsPane.qml")
                     }
                     Binding {
                         target: conversionsTabBody.item

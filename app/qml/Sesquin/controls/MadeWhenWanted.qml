@@ -10,8 +10,8 @@ import QtQuick
 // While `ahead` holds and the part is not wanted yet, it is made beforehand, hidden: from the
 // next frame the window draws (one is asked for), its types compiled on the engine's loader
 // thread and its objects made a piece at a time between frames, so the moment it is wanted
-// does not make it all at once. Wanted before that making has finished, it is made at once
-// anew.
+// does not make it all at once. Wanted while its objects are being made, the rest of them are
+// made at once; wanted while its types are still being compiled, it is made at once anew.
 Loader {
     id: maker
     property bool wanted: false
@@ -26,12 +26,14 @@ Loader {
     function make() {
         if (!wanted || (active && !asynchronous))
             return
-        if (active && status === Loader.Ready) {
+        // Made ahead, or its types compiled and its objects being made: what is made stays
+        // and the rest is made at once.
+        if (active && (status === Loader.Ready || (status === Loader.Loading && progress === 1))) {
             asynchronous = false
             return
         }
-        // Not made, or made ahead and not finished: a Loader that stops loading a file part
-        // way through drops the part's first properties, so it starts again at once.
+        // Not made, or its types still being compiled: a Loader told to finish at once while
+        // its file is being compiled drops the part's first properties, so it starts again.
         active = false
         asynchronous = false
         active = true

@@ -6,7 +6,8 @@ import Sesquin
 // closed, and below it, while open, the body of global conversion settings. Its height
 // animates (at once while `snap` is set); it publishes what it takes from the panes above as
 // Theme.drawerLift and its open state as Theme.drawerOpen. The body is made the first time the
-// drawer opens and kept from then on; until then `body`, `sideways` and `grid` are null.
+// drawer opens, or ahead while the pointer is over the header strip, and kept from then on;
+// until then `body`, `sideways` and `grid` are null.
 Rectangle {
     id: drawer
 
@@ -113,21 +114,20 @@ Rectangle {
         width: parent.width
     }
 
-    Loader {
+    // Made the first time the drawer opens and kept from then on, shown and hidden by its own
+    // opacity. The pointer over the header strip has it made ahead, hidden, so the opening
+    // only shows it. Given by its file, so its types too are compiled when it is first made.
+    MadeWhenWanted {
         id: bodyMaker
+        objectName: "bodyMaker"
         x: Theme.s4
         y: header.height
         width: parent.width - 2 * Theme.s4
-        // Latched: once made, the body stays through every close.
-        readonly property bool wanted: drawer.open
-        onWantedChanged: if (wanted) make()
-        Component.onCompleted: if (wanted) make()
-        // Given by its file, so its types too are compiled when the drawer first opens.
-        function make() {
-            if (source.toString() === "")
-                setSource(Qt.resolvedUrl("DrawerBody.qml"),
-                          { objectName: "body", drawer: drawer, maxBodyHeight: drawer.maxBodyHeight })
-        }
+        visible: true
+        wanted: drawer.open
+        ahead: header.pointerOver
+        url: Qt.resolvedUrl("DrawerBody.qml")
+        props: ({ objectName: "body", drawer: drawer, maxBodyHeight: drawer.maxBodyHeight })
     }
     Binding {
         target: bodyMaker.item

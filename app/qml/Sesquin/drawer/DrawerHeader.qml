@@ -20,9 +20,14 @@ Item {
                                 || (hbar.containsMouse && !presetsMa.containsMouse
                                     && !rdm.containsMouse && !dm.containsMouse)
 
+    // The pointer is somewhere over the strip, its buttons included.
+    readonly property bool pointerOver: stripHover.hovered
+
     function flip() { if (drawer) drawer.open = !drawer.open }
 
     height: 44
+
+    HoverHandler { id: stripHover }
 
     MouseArea {
         id: hbar

@@ -4,7 +4,8 @@ import Sesquin
 
 // A maker makes its part the first time it is wanted, or beforehand while asked to, hidden
 // until it is wanted; a part wanted while it was being made beforehand is made at once, with
-// its first properties.
+// its first properties: finished where its objects were being made, made anew where its types
+// were still being compiled.
 TestCase {
     id: testCase
     name: "MadeWhenWanted"
@@ -64,6 +65,26 @@ TestCase {
         maker.wanted = true
         compare(maker.status, Loader.Ready)
         verify(maker.item, "made at once")
+        compare(maker.item.objectName, "part")
+        compare(maker.item.tag, "given")
+        verify(maker.visible)
+    }
+
+    function test_wanted_while_its_objects_are_made_ahead_finishes_them_at_once() {
+        // Its types compiled already: the making ahead goes straight to its objects.
+        var types = Qt.createComponent(Qt.resolvedUrl("AheadPart.qml"))
+        compare(types.status, Component.Ready)
+        var maker = createTemporaryObject(makerComp, testCase)
+        maker.ahead = true
+        maker.makeAhead()   // as the next frame would
+        compare(maker.status, Loader.Loading, "its objects are made between frames")
+        compare(maker.progress, 1, "its types are in")
+        var seen = []
+        var note = function() { seen.push(maker.status) }
+        maker.statusChanged.connect(note)
+        maker.wanted = true
+        maker.statusChanged.disconnect(note)
+        compare(seen, [Loader.Ready], "finished as it stood, not made again")
         compare(maker.item.objectName, "part")
         compare(maker.item.tag, "given")
         verify(maker.visible)

@@ -77,6 +77,26 @@ TestCase {
         }
     }
 
+    // The pointer over the closed strip has the body made ahead, hidden, and the opening then
+    // shows that very body; a strip never pointed at makes nothing before it opens.
+    function test_pointer_over_the_strip_makes_the_body_ahead() {
+        var d = makeDrawer()
+        compare(d.body, null, "nothing made before the pointer comes")
+        var button = findChild(d.header, "settingsButton")
+        mouseMove(button, button.width / 2, button.height / 2)
+        tryVerify(function() { return d.body !== null }, 10000, "the body made ahead")
+        compare(d.body.objectName, "body")
+        verify(!d.body.visible, "made ahead, the body stays hidden")
+        compare(d.height, d.headerHeight, "the closed drawer keeps its height")
+        var made = d.body
+        mouseClick(button, button.width / 2, button.height / 2)
+        verify(d.open)
+        compare(d.body, made, "the opening shows the body made ahead")
+        tryCompare(d.body, "opacity", 1)
+        verify(d.body.visible)
+        compare(d.height, d.headerHeight + d.body.implicitHeight + Theme.s5)
+    }
+
     function test_restore_defaults_puts_settings_back() {
         var d = makeDrawer({ open: true })
         faded(d, 1)

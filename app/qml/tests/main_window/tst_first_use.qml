@@ -5,8 +5,9 @@ import Sesquin
 // What the start does not show is not made with the window: the windows that open by
 // themselves, App settings, the Help menu, the quit question, the guided tour and the folder
 // choosers exist only once first used, the library's filter row, hint and footer (an empty
-// library) once they first stand, the tour's offer only while the tour is not seen; the first
-// use makes the real part, kept from then on.
+// library) once they first stand, the Conversions tab and the settings drawer's body once first
+// shown or pointed at, the tour's offer only while the tour is not seen; the first use makes the
+// real part, kept from then on.
 TestCase {
     id: testCase
     name: "MadeOnFirstUse"
@@ -37,7 +38,9 @@ TestCase {
             "library filter row": findChild(win.libraryRail, "filterBarMaker"),
             "library hint": findChild(win.libraryRail, "hintMaker"),
             "library footer": findChild(win.libraryRail, "footerMaker"),
-            "tour offer": findChild(win.queuePane, "tourOfferMaker")
+            "tour offer": findChild(win.queuePane, "tourOfferMaker"),
+            "Conversions tab": findChild(win, "conversionsTabBody"),
+            "settings drawer's body": findChild(win, "bodyMaker")
         }
     }
 

@@ -4,7 +4,8 @@ import Sesquin
 import "rig"
 
 // The tab row: a switch is one undo step taken before the view changes, a restored view takes
-// none, clicking the current tab takes none; the counts; the rail's widest; the drawer's cap.
+// none, clicking the current tab takes none; the Conversions pane made ahead under the pointer;
+// the counts; the rail's widest; the drawer's cap.
 TestCase {
     id: testCase
     name: "Tabs"
@@ -59,6 +60,24 @@ TestCase {
         compare(mock.called("pushUndoForView"), 1)
         tryCompare(w.queuePane, "visible", false)
         verify(w.conversionsPane.visible)
+    }
+
+    // The pointer over the Conversions tab has its pane made ahead, hidden, with no switch of
+    // view; the click then shows that very pane.
+    function test_pointer_over_the_tab_makes_its_pane_ahead() {
+        var w = openWindow()
+        compare(w.conversionsPane, null, "nothing made before the pointer comes")
+        mouseMove(w.conversionsTab)
+        tryVerify(function() { return w.conversionsPane !== null }, 10000, "the pane made ahead")
+        verify(!w.conversionsPane.visible, "made ahead, the pane stays hidden")
+        compare(w.mainView, 0)
+        compare(mock.called("pushUndoForView"), 0, "pointing at the tab is no switch")
+        verify(w.queuePane.visible)
+        var made = w.conversionsPane
+        mouseClick(w.conversionsTab)
+        compare(w.mainView, 1)
+        compare(w.conversionsPane, made, "the click shows the pane made ahead")
+        tryVerify(function() { return made.visible && made.parent.opacity === 1 })
     }
 
     function test_sessions_handed_over_bring_the_queue_to_the_front() {
