@@ -453,17 +453,24 @@ measure_pulse_look() {  # <build>
   stop_app
 }
 
-# The filter is typed into the Filter box, found in the window's geometry dump.
-measure_pulse_filter() {  # <build>
-  local log="$scratch/log.$$" home wid box
-  home=$(fresh filter20)
-  start_app "$1" "$home" "$log" PTX_GEOMETRY="$home/geometry.txt"
-  wait_line "$log" "^PERF first frame" 120 || true
+# Starts the app on a fresh copy of the data set with the window's geometry dump, waits for its
+# first frame and a settled window, and sets the caller's home, wid and spot (the named item's
+# "x y width height" in the dump; empty when it is not there).
+start_with_geometry() {  # <build> <set> <log> <item>
+  home=$(fresh "$2")
+  start_app "$1" "$home" "$3" PTX_GEOMETRY="$home/geometry.txt"
+  wait_line "$3" "^PERF first frame" 120 || true
   sleep 4
   wid=$(window_of "$app_pid")
-  box=$(awk '$1 == "item" && $2 == "findBox" { print $3, $4, $5, $6; exit }' "$home/geometry.txt" 2>/dev/null)
-  if [ -n "$wid" ] && [ -n "$box" ]; then
-    read -r bx by bw bh <<<"$box"
+  spot=$(awk -v name="$4" '$1 == "item" && $2 == name { print $3, $4, $5, $6; exit }' "$home/geometry.txt" 2>/dev/null)
+}
+
+# The filter is typed into the Filter box, found in the window's geometry dump.
+measure_pulse_filter() {  # <build>
+  local log="$scratch/log.$$" home wid spot
+  start_with_geometry "$1" filter20 "$log" findBox
+  if [ -n "$wid" ] && [ -n "$spot" ]; then
+    read -r bx by bw bh <<<"$spot"
     xdotool mousemove --window "$wid" $(( ${bx%.*} + ${bw%.*} / 2 )) $(( ${by%.*} + ${bh%.*} / 2 )) click 1
     sleep 0.5
     xdotool type --delay 30 "song"
@@ -571,15 +578,10 @@ capture_run_args() {  # <build> <records> <set>
 # half a second, as a hand does on its way to a click (the body is made ahead meanwhile). The
 # body's grid in the window's geometry dump is the check that the drawer opened.
 measure_drawer() {  # <build>
-  local log="$scratch/log.$$" home wid btn from k rest
+  local log="$scratch/log.$$" home wid spot from k rest
   for rest in 0 0.5; do
-    home=$(fresh empty)
-    start_app "$1" "$home" "$log" PTX_GEOMETRY="$home/geometry.txt"
-    wait_line "$log" "^PERF first frame" 120 || true
-    sleep 4
-    wid=$(window_of "$app_pid")
-    btn=$(awk '$1 == "item" && $2 == "settingsButton" { print $3, $4, $5, $6; exit }' "$home/geometry.txt" 2>/dev/null)
-    if [ -z "$wid" ] || [ -z "$btn" ]; then
+    start_with_geometry "$1" empty "$log" settingsButton
+    if [ -z "$wid" ] || [ -z "$spot" ]; then
       missed "no settings button found in the window's geometry"
       if [ "$rest" = 0 ]; then
         record "drawer first opening gap ms" "$1" "-"; record "drawer later opening gap ms" "$1" "-"
@@ -588,7 +590,7 @@ measure_drawer() {  # <build>
       fi
       stop_app; continue
     fi
-    read -r bx by bw bh <<<"$btn"
+    read -r bx by bw bh <<<"$spot"
     for k in first later; do
       [ "$rest" != 0 ] && [ "$k" = later ] && break
       xdotool mousemove --window "$wid" $(( ${bx%.*} + ${bw%.*} / 2 )) $(( ${by%.*} + ${bh%.*} / 2 ))
