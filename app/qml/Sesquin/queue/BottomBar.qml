@@ -78,6 +78,7 @@ Rectangle {
     readonly property alias copyItem: settingsLayer.copyItem
     readonly property alias convertItem: settingsLayer.convertItem
     readonly property alias settingsLayer: settingsLayer
+    // The progress layer's maker; the layer itself is its `item` once a run has first shown it.
     readonly property alias progressLayer: progressLayer
     readonly property alias destDialog: destDialog
     // The delay before the progress layer and the hold after a run, for tests that decide when
@@ -215,9 +216,16 @@ Rectangle {
         color: Theme.border
     }
 
-    BarProgressLayer {
+    // The progress layer (its part in `item`) is made the first time a run shows it, and made
+    // ahead, a piece at a time between frames, while a run waits out its delay; a start makes
+    // none of it. Its opacity lives here, where the layers' swap moves it.
+    MadeWhenWanted {
         id: progressLayer
-        runBar: bar
+        objectName: "progressMaker"
+        url: Qt.resolvedUrl("bar/BarProgressLayer.qml")
+        props: ({ runBar: bar })
+        wanted: bar.showProgress
+        ahead: bar.runOn || bar.winding
         anchors.fill: parent
         anchors.leftMargin: Theme.s5
         anchors.rightMargin: Theme.s5

@@ -32,6 +32,7 @@ TestCase {
             "quit question": win.quitDialog, "tour": win.tour,
             "library folder chooser": findChild(win.libraryRail, "folderDialog"),
             "destination chooser": win.bottomBar.destDialog,
+            "run progress layer": win.bottomBar.progressLayer,
             "add folder chooser": findChild(win.queuePane, "addFolder"),
             "reports folder chooser": findChild(win.queuePane, "reportFolder"),
             "row destination chooser": findChild(win.queuePane, "rowDest"),

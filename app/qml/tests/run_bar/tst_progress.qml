@@ -25,9 +25,9 @@ TestCase {
         win = winComp.createObject(testCase)
         tryVerify(function() { return win.visible })
         win.width = 1100
-        pl = win.bar.progressLayer
         mock.convert()
-        tryCompare(pl, "opacity", 1, 10000)
+        tryCompare(win.bar.progressLayer, "opacity", 1, 10000)
+        pl = win.bar.progressLayer.item
     }
     function cleanup() {
         win.destroy()

@@ -30,7 +30,7 @@ TestCase {
         win.width = 1100
         var bar = win.bar
         var col = bar.settingsLayer.convertColumn
-        var pl = bar.progressLayer
+        var layer = bar.progressLayer
         compare(col.convertLabel.text, "CONVERT  2")
         tryVerify(function() { return col.ready }, 10000)
         mouseClick(bar.convertItem)
@@ -40,7 +40,8 @@ TestCase {
         verify(backend.converting, "a second press starts nothing new")
         // Held straight away, so the first session is the only one written before Resume.
         backend.togglePause()
-        tryCompare(pl, "opacity", 1, 10000)
+        tryCompare(layer, "opacity", 1, 10000)
+        var pl = layer.item
         compare(pl.pauseKey.label, "Resume")
         tryCompare(pl.sweeps, "visible", false, 10000)
         tryCompare(pl.mainLine, "text", "Paused", 60000)

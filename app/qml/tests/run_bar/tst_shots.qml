@@ -122,7 +122,7 @@ TestCase {
     }
     function test_running() {
         running()
-        var pl = win.bar.progressLayer
+        var pl = win.bar.progressLayer.item
         shoot("running", function() {
             tryVerify(function() { return pl.sweeps.phase > 0.55 && pl.sweeps.phase < 0.8 }, 10000)
         })
