@@ -78,7 +78,7 @@ Rectangle {
     readonly property alias copyItem: settingsLayer.copyItem
     readonly property alias convertItem: settingsLayer.convertItem
     readonly property alias settingsLayer: settingsLayer
-    // The progress layer's maker; the layer itself is its `item` once a run has first shown it.
+    // The progress layer's maker; the layer itself is its `item` once made (a run's start makes it).
     readonly property alias progressLayer: progressLayer
     readonly property alias destDialog: destDialog
     // The delay before the progress layer and the hold after a run, for tests that decide when
